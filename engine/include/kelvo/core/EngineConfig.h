@@ -1,0 +1,44 @@
+#pragma once
+// Start-up options of an engine, from the command line or set by tests.
+//
+//   --headless            no window; fixed frame step
+//   --frames N            stop after N frames (0: run until quit)
+//   --seed S              seed of the shared random generator (else system entropy)
+//   --data-dir DIR        persistent data folder (else $XDG_DATA_HOME/pellora, ~/.local/share/pellora)
+//   --assets DIR          asset folder (else the source tree's assets/)
+//   --screenshot PATH     headless: save the last frame as PNG
+//   --input FILE          headless: scripted pointer input
+//   --size WxH            screen size in pixels
+//   --dpi N, --refresh-rate HZ
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+struct EngineConfig {
+  bool headless = true;
+  int frames = 0;
+  float fixedStep = 1.f / 60.f;
+  std::optional<int> seed;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string screenshotPath;
+  std::string inputScript;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  float dpi = 400.f;
+  double refreshRate = 60.0;
+  bool isEditor = false;
+  std::string appName = "pellora";
+  unsigned workerThreads = 2;
+  /// Arguments not recognised above, in order, for the program's own use.
+  std::vector<std::string> rest;
+
+  /// Parses the flags above; `error` receives a message for a malformed value.
+  static EngineConfig FromArgs(int argc, const char* const* argv, std::string* error = nullptr);
+};
+
+}  // namespace kelvo
