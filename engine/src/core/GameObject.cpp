@@ -228,11 +228,26 @@ GameObject* GameObject::Find(std::string_view path) const {
   return const_cast<GameObject*>(node);
 }
 
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  if (!child) return nullptr;
+  if (scene_) return scene_->Adopt(std::move(child), this);
+  GameObject* raw = child.get();
+  raw->parent_ = this;
+  children_.push_back(std::move(child));
+  raw->transform_->dirty_ = false;
+  raw->transform_->MarkDirty();
+  return raw;
+}
+
 void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
                            std::vector<Component*>& made) {
   map[from.Id().Packed()] = &to;
   to.layer_ = from.layer_;
   to.activeSelf_ = from.activeSelf_;
+  // Replacing the transform below keeps the local values of the one it replaces.
+  to.transform_->localPosition_ = from.transform_->localPosition_;
+  to.transform_->localRotation_ = from.transform_->localRotation_;
+  to.transform_->localScale_ = from.transform_->localScale_;
   const auto& comps = from.components_;
   // The transform keeps its type (a rectangle stays a rectangle) and values.
   std::unique_ptr<Component> t = comps[0]->Clone();

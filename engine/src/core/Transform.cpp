@@ -32,6 +32,8 @@ void Transform::SetLocalScale(const Vector3& s) {
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
+  ++changeCount_;
+  ++globalChangeCount_;
   if (!HasGameObject()) return;
   for (const auto& child : gameObject().Children()) child->transform().MarkDirty();
 }

@@ -114,6 +114,9 @@ class GameObject final : public Object {
   /// The descendant at a "/"-separated path of names, or nullptr.
   GameObject* Find(std::string_view path) const;
   bool IsDestroying() const { return destroying_; }
+  /// Makes `child` (a tree not in any scene) the last child of this object: joins this object's
+  /// scene (with lifecycle calls) when it has one, else stays a template (prefab building).
+  GameObject* AddChild(std::unique_ptr<GameObject> child);
 
  private:
   friend class Scene;

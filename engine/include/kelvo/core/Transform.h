@@ -3,6 +3,7 @@
 // exactly one (its first component). World values are cached and recomputed when the transform
 // or an ancestor changes.
 
+#include <cstdint>
 #include <vector>
 
 #include "kelvo/core/Component.h"
@@ -73,6 +74,12 @@ class Transform : public Component {
   void SetAsFirstSibling();
   bool IsChildOf(const Transform& ancestor) const;
 
+  // Change counters for caches of world placements (colliders): compare, then re-read.
+  /// Advances whenever this transform's world placement may have changed since it was last read.
+  std::uint32_t ChangeCount() const { return changeCount_; }
+  /// Advances with every ChangeCount of any transform (main thread).
+  static std::uint64_t GlobalChangeCount() { return globalChangeCount_; }
+
  protected:
   /// Marks this transform and its descendants' world caches stale.
   void MarkDirty();
@@ -92,6 +99,8 @@ class Transform : public Component {
   mutable Matrix4 world_{1.f};
   mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable Vector3 worldScale_{1.f};
+  std::uint32_t changeCount_ = 0;
+  static inline std::uint64_t globalChangeCount_ = 0;
 };
 
 }  // namespace kelvo
