@@ -119,7 +119,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->localPosition_ = transform_->localPosition_;
   t->localRotation_ = transform_->localRotation_;
   t->localScale_ = transform_->localScale_;
-  t->dirty_ = true;
+  t->dirty_ = false;  // so MarkDirty reaches the children, whose caches name the old transform
   transform_ = t.get();
   components_[0] = std::move(t);
   transform_->MarkDirty();

@@ -93,6 +93,7 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
     if (!includeInactive && !activeSelf_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (const auto& child : children_) {
