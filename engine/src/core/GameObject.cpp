@@ -120,12 +120,23 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->localRotation_ = transform_->localRotation_;
   t->localScale_ = transform_->localScale_;
   t->dirty_ = false;  // so MarkDirty reaches the children, whose caches name the old transform
+  // The old transform leaves the scene's update list before it is freed.
+  Transform* old = transform_;
+  if (old->enabledInternal_) {
+    old->enabledInternal_ = false;
+    scene_->Unregister(*old);
+  }
   transform_ = t.get();
   components_[0] = std::move(t);
   transform_->MarkDirty();
   if (activeInHierarchy_) {
     transform_->awoken_ = true;
     transform_->Awake();
+    if (activeInHierarchy_ && transform_->enabled_ && !transform_->enabledInternal_) {
+      transform_->enabledInternal_ = true;
+      scene_->Register(*transform_);
+      transform_->OnEnable();
+    }
   }
 }
 

@@ -254,3 +254,30 @@ TEST_F(SceneTest, WorkPostedWhileDrainingWaitsForTheNextFrame) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace {
+
+// A transform subclass, as a UI rectangle is.
+class WideTransform : public kelvo::Transform {
+  KELVO_COMPONENT(WideTransform, kelvo::Transform)
+};
+
+}  // namespace
+
+TEST(TransformReplacement, LiveObjectKeepsTheUpdateListSound) {
+  kelvo::Engine engine;
+  kelvo::GameObject* g = kelvo::GameObject::Create("Panel");
+  g->transform().SetLocalPosition({1.f, 2.f, 3.f});
+  kelvo::GameObject* child = kelvo::GameObject::Create("Child", &g->transform());
+  const std::size_t before = engine.GetScene().BehaviourCount();
+  auto* wide = g->AddComponent<WideTransform>();
+  EXPECT_EQ(&g->transform(), wide);
+  EXPECT_EQ(engine.GetScene().BehaviourCount(), before);  // the old one left, the new one came
+  EXPECT_EQ(wide->LocalPosition(), (kelvo::Vector3{1.f, 2.f, 3.f}));
+  engine.RunFrames(2);  // the update list must not name the freed transform
+  wide->SetLocalPosition({5.f, 0.f, 0.f});
+  EXPECT_EQ(child->transform().Position(), (kelvo::Vector3{5.f, 0.f, 0.f}));
+  kelvo::Destroy(g);
+  engine.RunFrames(1);
+  EXPECT_EQ(engine.GetScene().BehaviourCount(), 0u);
+}
