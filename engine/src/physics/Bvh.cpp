@@ -1,0 +1,139 @@
+#include "physics/Bvh.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace kelvo::physics::detail {
+
+namespace {
+
+constexpr int kBins = 12;
+
+Aabb EmptyBox() {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {Vector3(inf), Vector3(-inf)};
+}
+
+/// Half the surface area; flat boxes (the board's slabs) still compare by their faces.
+float HalfArea(const Aabb& b) {
+  const Vector3 e = glm::max(b.max - b.min, Vector3(0.f));
+  return e.x * e.y + e.y * e.z + e.z * e.x;
+}
+
+}  // namespace
+
+void Bvh::Build(const std::vector<Aabb>& boxes) {
+  nodes_.clear();
+  items_.resize(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    items_[i] = int(i);
+  itemBoxes_.clear();
+  if (boxes.empty())
+    return;
+  nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
+  BuildRange(boxes, 0, int(boxes.size()), 0);
+  itemBoxes_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    itemBoxes_[i] = boxes[std::size_t(items_[i])];
+}
+
+int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth) {
+  const int index = int(nodes_.size());
+  nodes_.emplace_back();
+  Aabb box = EmptyBox();
+  Aabb centres = EmptyBox();
+  for (int i = first; i < first + count; ++i) {
+    const Aabb& b = boxes[std::size_t(items_[i])];
+    box.Grow(b);
+    const Vector3 c = b.Centre();
+    centres.Grow({c, c});
+  }
+  nodes_[index].box = box;
+  if (count <= kLeafSize || depth >= kMaxDepth / 2 - 1) {
+    nodes_[index].first = first;
+    nodes_[index].count = count;
+    return index;
+  }
+
+  // Binned surface-area split; a median split where the bins cannot separate the centres.
+  float bestCost = std::numeric_limits<float>::infinity();
+  int bestAxis = -1, bestBin = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float lo = centres.min[axis], extent = centres.max[axis] - lo;
+    if (!(extent > 1e-9f))
+      continue;
+    std::array<Aabb, kBins> bin;
+    std::array<int, kBins> n{};
+    bin.fill(EmptyBox());
+    for (int i = first; i < first + count; ++i) {
+      const Aabb& b = boxes[std::size_t(items_[i])];
+      const int k = std::min(kBins - 1, int((b.Centre()[axis] - lo) / extent * kBins));
+      bin[k].Grow(b);
+      ++n[k];
+    }
+    std::array<float, kBins> rightCost{};
+    Aabb acc = EmptyBox();
+    int m = 0;
+    for (int k = kBins - 1; k > 0; --k) {
+      acc.Grow(bin[k]);
+      m += n[k];
+      rightCost[k] = m > 0 ? HalfArea(acc) * float(m) : 0.f;
+    }
+    acc = EmptyBox();
+    m = 0;
+    for (int k = 0; k < kBins - 1; ++k) {
+      acc.Grow(bin[k]);
+      m += n[k];
+      if (m == 0 || m == count)
+        continue;
+      const float cost = HalfArea(acc) * float(m) + rightCost[k + 1];
+      if (cost < bestCost)
+        bestCost = cost, bestAxis = axis, bestBin = k;
+    }
+  }
+  int half = count / 2;
+  if (bestAxis >= 0) {
+    const float lo = centres.min[bestAxis], extent = centres.max[bestAxis] - lo;
+    auto* mid = std::partition(items_.data() + first, items_.data() + first + count, [&](int it) {
+      const float c = boxes[std::size_t(it)].Centre()[bestAxis];
+      return std::min(kBins - 1, int((c - lo) / extent * kBins)) <= bestBin;
+    });
+    half = int(mid - (items_.data() + first));
+  }
+  if (half <= 0 || half >= count) {
+    const Vector3 extent = centres.max - centres.min;
+    const int axis =
+        extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    half = count / 2;
+    std::nth_element(items_.begin() + first, items_.begin() + first + half,
+                     items_.begin() + first + count, [&](int a, int b) {
+                       return boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis] <
+                              boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis];
+                     });
+  }
+  const int left = BuildRange(boxes, first, half, depth + 1);
+  const int right = BuildRange(boxes, first + half, count - half, depth + 1);
+  nodes_[index].left = left;
+  nodes_[index].right = right;
+  return index;
+}
+
+void Bvh::Refit(const std::vector<Aabb>& boxes) {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    itemBoxes_[i] = boxes[std::size_t(items_[i])];
+  for (std::size_t k = nodes_.size(); k-- > 0;) {
+    Node& node = nodes_[k];
+    Aabb box = EmptyBox();
+    if (node.count > 0) {
+      for (int i = node.first; i < node.first + node.count; ++i)
+        box.Grow(itemBoxes_[i]);
+    } else {
+      box = nodes_[node.left].box;
+      box.Grow(nodes_[node.right].box);
+    }
+    node.box = box;
+  }
+}
+
+}  // namespace kelvo::physics::detail

@@ -1,0 +1,107 @@
+#pragma once
+// A bounding-volume tree over item boxes (item i = box i), built by binned surface-area splits
+// and refitted in place when boxes move. Parents come before their children in the node array.
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "physics/ConvexPiece.h"
+
+namespace kelvo::physics::detail {
+
+class Bvh {
+ public:
+  void Build(const std::vector<Aabb>& boxes);
+  /// Recomputes node boxes from the items' current boxes (same items as the last Build).
+  void Refit(const std::vector<Aabb>& boxes);
+
+  /// Calls visit(item) for every item whose box overlaps `box`.
+  template <class F>
+  void Query(const Aabb& box, F&& visit) const {
+    if (nodes_.empty())
+      return;
+    int stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& node = nodes_[stack[--top]];
+      if (!node.box.Overlaps(box))
+        continue;
+      if (node.count > 0) {
+        for (int i = node.first; i < node.first + node.count; ++i) {
+          if (itemBoxes_[i].Overlaps(box))
+            visit(items_[i]);
+        }
+      } else if (top + 2 <= kMaxDepth) {
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+      }
+    }
+  }
+
+  /// Calls visit(item) for every item whose box, grown by `grow`, the segment from `origin` along
+  /// `dir` over `length` touches.
+  template <class F>
+  void QuerySegment(const Vector3& origin, const Vector3& dir, float length, const Vector3& grow,
+                    F&& visit) const {
+    if (nodes_.empty())
+      return;
+    const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
+    auto touches = [&](const Aabb& b) {
+      float t0 = 0.f, t1 = length;
+      for (int k = 0; k < 3; ++k) {
+        const float lo = b.min[k] - grow[k], hi = b.max[k] + grow[k];
+        if (dir[k] == 0.f) {
+          if (origin[k] < lo || origin[k] > hi)
+            return false;
+          continue;
+        }
+        float a = (lo - origin[k]) * inv[k], c = (hi - origin[k]) * inv[k];
+        if (a > c)
+          std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1)
+          return false;
+      }
+      return true;
+    };
+    int stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& node = nodes_[stack[--top]];
+      if (!touches(node.box))
+        continue;
+      if (node.count > 0) {
+        for (int i = node.first; i < node.first + node.count; ++i) {
+          if (touches(itemBoxes_[i]))
+            visit(items_[i]);
+        }
+      } else if (top + 2 <= kMaxDepth) {
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kMaxDepth = 128;
+  static constexpr int kLeafSize = 8;
+  struct Node {
+    Aabb box;
+    int left = -1;
+    int right = -1;
+    int first = 0;
+    int count = 0;  // > 0: a leaf
+  };
+  static float SafeInverse(float v) { return v == 0.f ? 0.f : 1.f / v; }
+  int BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth);
+
+  std::vector<Node> nodes_;
+  std::vector<int> items_;
+  std::vector<Aabb> itemBoxes_;  // items' boxes in leaf order, for a cache-friendly scan
+};
+
+}  // namespace kelvo::physics::detail

@@ -1,0 +1,596 @@
+#include "physics/ConvexPiece.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kelvo::physics::detail {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kParallel = 1e-6f;    // |dot| above 1 - this: the same axis
+constexpr float kFeatureTol = 1e-4f;  // points this close to a support plane belong to it
+constexpr int kMaxClip = 64;
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool AddAxis(std::vector<Vector3>& axes, const Vector3& v) {
+  const float len2 = glm::dot(v, v);
+  if (len2 < 1e-20f)
+    return false;
+  const Vector3 a = v / std::sqrt(len2);
+  for (const Vector3& o : axes) {
+    if (std::fabs(glm::dot(o, a)) > 1.f - kParallel)
+      return false;
+  }
+  axes.push_back(a);
+  return true;
+}
+
+bool Separated(const ConvexPiece& a, const ConvexPiece& b, const Vector3& axis) {
+  float aLo, aHi, bLo, bHi;
+  a.Project(axis, aLo, aHi);
+  b.Project(axis, bLo, bHi);
+  return aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop;
+}
+
+/// Unit cross product of two edge directions, or false when they are parallel.
+bool EdgeCross(const Vector3& ea, const Vector3& eb, Vector3& out) {
+  const Vector3 c = glm::cross(ea, eb);
+  const float len2 = glm::dot(c, c);
+  if (len2 < 1e-10f)
+    return false;
+  out = c / std::sqrt(len2);
+  return true;
+}
+
+/// Whether q (near the plane of face f) projects inside the face polygon, within tol.
+bool InsideFace(const ConvexPiece& p, int f, const Vector3& q, float tol) {
+  int loop[kMaxClip];
+  const int k = p.FaceLoop(f, loop);
+  const Vector3& n = p.FacePlane(f).n;
+  Vector3 mid{0.f};
+  for (int i = 0; i < k; ++i)
+    mid += p.Vertex(loop[i]);
+  mid /= float(k);
+  for (int i = 0; i < k; ++i) {
+    const Vector3& a = p.Vertex(loop[i]);
+    const Vector3& b = p.Vertex(loop[(i + 1) % k]);
+    Vector3 en = glm::cross(b - a, n);
+    const float len2 = glm::dot(en, en);
+    if (len2 < 1e-20f)
+      continue;
+    en /= std::sqrt(len2);
+    if (glm::dot(en, mid - a) > 0.f)
+      en = -en;
+    if (glm::dot(en, q - a) > tol)
+      return false;
+  }
+  return true;
+}
+
+Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& x) {
+  const Vector3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  if (len2 < 1e-20f)
+    return a;
+  const float s = std::clamp(glm::dot(x - a, ab) / len2, 0.f, 1.f);
+  return a + ab * s;
+}
+
+/// Points of the support feature (face, edge or corner) of `p` in direction d, moved by offset.
+int SupportFeature(const ConvexPiece& p, const Vector3& d, const Vector3& offset, Vector3* out) {
+  int bestFace = 0;
+  float bestDot = -kInf;
+  for (int f = 0; f < p.FaceCount(); ++f) {
+    const float dd = glm::dot(p.FacePlane(f).n, d);
+    if (dd > bestDot)
+      bestDot = dd, bestFace = f;
+  }
+  if (bestDot > 1.f - kFeatureTol) {
+    int loop[kMaxClip];
+    const int k = std::min(p.FaceLoop(bestFace, loop), kMaxClip / 2);
+    for (int i = 0; i < k; ++i)
+      out[i] = p.Vertex(loop[i]) + offset;
+    return k;
+  }
+  float top = -kInf;
+  int topVertex = 0;
+  for (int i = 0; i < 2 * p.RingSize(); ++i) {
+    const float s = glm::dot(p.Vertex(i), d);
+    if (s > top)
+      top = s, topVertex = i;
+  }
+  for (int e = 0; e < p.EdgeCount(); ++e) {
+    int a, b;
+    p.Edge(e, a, b);
+    if (glm::dot(p.Vertex(a), d) > top - kFeatureTol &&
+        glm::dot(p.Vertex(b), d) > top - kFeatureTol) {
+      out[0] = p.Vertex(a) + offset;
+      out[1] = p.Vertex(b) + offset;
+      return 2;
+    }
+  }
+  out[0] = p.Vertex(topVertex) + offset;
+  return 1;
+}
+
+/// Clips a convex polygon (or segment, or point) against the planes of `p` moved by offset,
+/// each loosened by slack. Returns the remaining point count in `pts`.
+int ClipAgainst(Vector3* pts, int k, const ConvexPiece& p, const Vector3& offset, float slack) {
+  std::array<Vector3, kMaxClip> tmp;
+  for (int f = 0; f < p.FaceCount() && k > 0; ++f) {
+    const Plane& pl = p.FacePlane(f);
+    const float d = pl.d + glm::dot(pl.n, offset) + slack;
+    if (k == 1) {
+      if (glm::dot(pl.n, pts[0]) > d)
+        k = 0;
+      continue;
+    }
+    int m = 0;
+    const int edges = k == 2 ? 1 : k;
+    for (int i = 0; i < edges; ++i) {
+      const Vector3& a = pts[i];
+      const Vector3& b = pts[(i + 1) % k];
+      const float da = glm::dot(pl.n, a) - d;
+      const float db = glm::dot(pl.n, b) - d;
+      if (da <= 0.f && m < kMaxClip)
+        tmp[m++] = a;
+      if ((da < 0.f) != (db < 0.f) && da != db && m < kMaxClip) {
+        tmp[m++] = a + (b - a) * (da / (da - db));
+      }
+      if (k == 2 && db <= 0.f && m < kMaxClip)
+        tmp[m++] = b;
+    }
+    k = m;
+    std::copy(tmp.begin(), tmp.begin() + m, pts);
+  }
+  return k;
+}
+
+bool Average(const Vector3* pts, int k, Vector3& out) {
+  if (k <= 0)
+    return false;
+  Vector3 sum{0.f};
+  for (int i = 0; i < k; ++i)
+    sum += pts[i];
+  out = sum / float(k);
+  return true;
+}
+
+float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const Vector3& b, float r,
+                  Vector3& normal) {
+  const Vector3 ab = b - a;
+  const float len = glm::length(ab);
+  if (len < 1e-12f)
+    return kInf;
+  const Vector3 u = ab / len;
+  const Vector3 m = c - a;
+  const Vector3 dp = dir - u * glm::dot(dir, u);
+  const Vector3 mp = m - u * glm::dot(m, u);
+  const float qa = glm::dot(dp, dp);
+  if (qa < 1e-12f)
+    return kInf;
+  const float qb = 2.f * glm::dot(mp, dp);
+  const float qc = glm::dot(mp, mp) - r * r;
+  const float disc = qb * qb - 4.f * qa * qc;
+  if (disc < 0.f)
+    return kInf;
+  const float t = (-qb - std::sqrt(disc)) / (2.f * qa);
+  if (t < 0.f)
+    return kInf;
+  const float s = glm::dot(m + dir * t, u);
+  if (s < 0.f || s > len)
+    return kInf;
+  normal = glm::normalize(mp + dp * t);
+  return t;
+}
+
+float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r, Vector3& normal) {
+  const Vector3 m = c - v;
+  const float b = glm::dot(m, dir);
+  const float cc = glm::dot(m, m) - r * r;
+  const float disc = b * b - cc;
+  if (disc < 0.f)
+    return kInf;
+  const float t = -b - std::sqrt(disc);
+  if (t < 0.f)
+    return kInf;
+  normal = glm::normalize(m + dir * t);
+  return t;
+}
+
+}  // namespace
+
+void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, const Matrix4& m) {
+  n_ = count;
+  valid_ = false;
+  parallelepiped_ = false;
+  verts_.resize(2 * std::size_t(count));
+  planes_.resize(std::size_t(count) + 2);
+  faceAxes_.clear();
+  edgeAxes_.clear();
+  if (count < 3)
+    return;
+  for (int i = 0; i < count; ++i) {
+    verts_[i] = Vector3(m * Vector4(outline[i].x, outline[i].y, z0, 1.f));
+    verts_[count + i] = Vector3(m * Vector4(outline[i].x, outline[i].y, z1, 1.f));
+  }
+  Finish();
+}
+
+void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quaternion& rotation) {
+  // The general build, without its searches: a query box is made for every query.
+  const Vector3 ax[3] = {rotation * Vector3(1.f, 0.f, 0.f), rotation * Vector3(0.f, 1.f, 0.f),
+                         rotation * Vector3(0.f, 0.f, 1.f)};
+  n_ = 4;
+  verts_.resize(8);
+  planes_.resize(6);
+  const float sx[4] = {-1.f, 1.f, 1.f, -1.f}, sy[4] = {-1.f, -1.f, 1.f, 1.f};
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 ring = centre + ax[0] * (sx[i] * h.x) + ax[1] * (sy[i] * h.y);
+    verts_[std::size_t(i)] = ring - ax[2] * h.z;
+    verts_[std::size_t(i) + 4] = ring + ax[2] * h.z;
+  }
+  const Vector3 sideNormals[4] = {-ax[1], ax[0], ax[1], -ax[0]};
+  const float sideHalf[4] = {h.y, h.x, h.y, h.x};
+  for (int i = 0; i < 4; ++i) {
+    planes_[std::size_t(i)] = {sideNormals[i], glm::dot(sideNormals[i], centre) + sideHalf[i]};
+  }
+  planes_[4] = {-ax[2], glm::dot(-ax[2], centre) + h.z};
+  planes_[5] = {ax[2], glm::dot(ax[2], centre) + h.z};
+  faceAxes_.assign(ax, ax + 3);
+  edgeAxes_.assign(ax, ax + 3);
+  extrusion_ = ax[2] * (2.f * h.z);
+  centre_ = centre;
+  half_[0] = ax[0] * h.x;
+  half_[1] = ax[1] * h.y;
+  half_[2] = ax[2] * h.z;
+  const Vector3 reach = glm::abs(half_[0]) + glm::abs(half_[1]) + glm::abs(half_[2]);
+  bounds_ = {centre - reach, centre + reach};
+  parallelepiped_ = true;
+  valid_ = Finite(centre) && Finite(reach);
+}
+
+void ConvexPiece::Finish() {
+  const int n = n_;
+  extrusion_ = verts_[n] - verts_[0];
+  centre_ = Vector3(0.f);
+  for (const Vector3& v : verts_)
+    centre_ += v;
+  centre_ /= float(verts_.size());
+  bounds_.min = bounds_.max = verts_[0];
+  for (const Vector3& v : verts_) {
+    bounds_.min = glm::min(bounds_.min, v);
+    bounds_.max = glm::max(bounds_.max, v);
+  }
+  // Newell's normal of the ring: robust against collinear neighbours.
+  Vector3 ringNormal{0.f};
+  for (int i = 0; i < n; ++i)
+    ringNormal += glm::cross(verts_[i], verts_[(i + 1) % n]);
+  const float ringLen = glm::length(ringNormal);
+  const float depth = glm::length(extrusion_);
+  if (ringLen < 1e-12f || depth < 1e-9f || !std::isfinite(ringLen + depth))
+    return;
+  ringNormal /= ringLen;
+  if (std::fabs(glm::dot(ringNormal, extrusion_)) < 1e-9f * depth)
+    return;  // flattened
+  const bool upward = glm::dot(ringNormal, extrusion_) > 0.f;
+  planes_[n].n = upward ? -ringNormal : ringNormal;  // bottom faces away from the top
+  planes_[n].d = glm::dot(planes_[n].n, verts_[0]);
+  planes_[n + 1].n = -planes_[n].n;
+  planes_[n + 1].d = glm::dot(planes_[n + 1].n, verts_[n]);
+  for (int i = 0; i < n; ++i) {
+    const Vector3 edge = verts_[(i + 1) % n] - verts_[i];
+    Vector3 normal = glm::cross(edge, extrusion_);
+    const float len = glm::length(normal);
+    if (len < 1e-20f) {
+      planes_[i] = {planes_[n + 1].n, planes_[n + 1].d};  // zero-length side: harmless duplicate
+      continue;
+    }
+    normal /= len;
+    if (glm::dot(normal, centre_ - verts_[i]) > 0.f)
+      normal = -normal;
+    planes_[i] = {normal, glm::dot(normal, verts_[i])};
+    AddAxis(faceAxes_, normal);
+    AddAxis(edgeAxes_, edge);
+  }
+  AddAxis(faceAxes_, planes_[n].n);
+  AddAxis(edgeAxes_, extrusion_);
+  if (n == 4) {
+    const Vector3 skew = verts_[0] + verts_[2] - verts_[1] - verts_[3];
+    if (glm::dot(skew, skew) < 1e-12f) {
+      parallelepiped_ = true;
+      half_[0] = (verts_[1] - verts_[0]) * 0.5f;
+      half_[1] = (verts_[3] - verts_[0]) * 0.5f;
+      half_[2] = extrusion_ * 0.5f;
+      centre_ = verts_[0] + half_[0] + half_[1] + half_[2];
+    }
+  }
+  valid_ = true;
+}
+
+int ConvexPiece::FaceLoop(int f, int* out) const {
+  const int n = n_;
+  if (f < n) {
+    const int j = (f + 1) % n;
+    out[0] = f;
+    out[1] = j;
+    out[2] = n + j;
+    out[3] = n + f;
+    return 4;
+  }
+  const int k = std::min(n, kMaxClip);
+  for (int i = 0; i < k; ++i)
+    out[i] = f == n ? (n - 1 - i) : n + i;
+  return k;
+}
+
+void ConvexPiece::Edge(int e, int& a, int& b) const {
+  const int n = n_;
+  if (e < n) {
+    a = e, b = (e + 1) % n;
+  } else if (e < 2 * n) {
+    a = e, b = n + (e - n + 1) % n;
+  } else {
+    a = e - 2 * n, b = e - n;
+  }
+}
+
+void ConvexPiece::Project(const Vector3& axis, float& lo, float& hi) const {
+  if (parallelepiped_) {
+    const float c = glm::dot(centre_, axis);
+    const float r = std::fabs(glm::dot(half_[0], axis)) + std::fabs(glm::dot(half_[1], axis)) +
+                    std::fabs(glm::dot(half_[2], axis));
+    lo = c - r;
+    hi = c + r;
+    return;
+  }
+  lo = hi = glm::dot(verts_[0], axis);
+  for (int i = 1; i < n_; ++i) {
+    const float s = glm::dot(verts_[i], axis);
+    lo = std::min(lo, s);
+    hi = std::max(hi, s);
+  }
+  const float e = glm::dot(extrusion_, axis);
+  if (e < 0.f) {
+    lo += e;
+  } else {
+    hi += e;
+  }
+}
+
+bool Overlap(const ConvexPiece& a, const ConvexPiece& b) {
+  for (const Vector3& axis : a.FaceAxes()) {
+    if (Separated(a, b, axis))
+      return false;
+  }
+  for (const Vector3& axis : b.FaceAxes()) {
+    if (Separated(a, b, axis))
+      return false;
+  }
+  Vector3 axis;
+  for (const Vector3& ea : a.EdgeAxes()) {
+    for (const Vector3& eb : b.EdgeAxes()) {
+      if (EdgeCross(ea, eb, axis) && Separated(a, b, axis))
+        return false;
+    }
+  }
+  return true;
+}
+
+SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance,
+                  const ConvexPiece& b) {
+  float enter = -kInf;
+  float exit = kInf;
+  Vector3 enterAxis{0.f};
+  float enterSpeed = 0.f;
+  // Per axis, the open interval of travel in which the projections overlap by more than the slop.
+  auto clip = [&](const Vector3& axis) {
+    float aLo, aHi, bLo, bHi;
+    a.Project(axis, aLo, aHi);
+    b.Project(axis, bLo, bHi);
+    const float v = glm::dot(dir, axis);
+    if (std::fabs(v) < 1e-9f)
+      return aHi - bLo > kContactSlop && bHi - aLo > kContactSlop;
+    float t0 = (bLo + kContactSlop - aHi) / v;
+    float t1 = (bHi - kContactSlop - aLo) / v;
+    if (v < 0.f)
+      std::swap(t0, t1);
+    if (t0 > enter)
+      enter = t0, enterAxis = axis, enterSpeed = v;
+    exit = std::min(exit, t1);
+    return enter < exit && enter <= maxDistance && exit > 0.f;
+  };
+  SweepResult r;
+  for (const Vector3& axis : a.FaceAxes()) {
+    if (!clip(axis))
+      return r;
+  }
+  for (const Vector3& axis : b.FaceAxes()) {
+    if (!clip(axis))
+      return r;
+  }
+  Vector3 axis;
+  for (const Vector3& ea : a.EdgeAxes()) {
+    for (const Vector3& eb : b.EdgeAxes()) {
+      if (EdgeCross(ea, eb, axis) && !clip(axis))
+        return r;
+    }
+  }
+  r.hit = true;
+  if (enter < 0.f) {
+    r.startsInside = true;
+    r.distance = 0.f;
+    r.normal = -dir;
+  } else {
+    r.distance = enter;
+    r.normal = enterSpeed > 0.f ? -enterAxis : enterAxis;
+  }
+  return r;
+}
+
+Vector3 ContactPoint(const ConvexPiece& a, const Vector3& offset, const ConvexPiece& b,
+                     const Vector3& normal) {
+  constexpr float kSlack = 2e-4f;
+  std::array<Vector3, kMaxClip> fa, fb, work;
+  const int ka = SupportFeature(a, -normal, offset, fa.data());
+  const int kb = SupportFeature(b, normal, Vector3(0.f), fb.data());
+  Vector3 out;
+  std::copy(fa.begin(), fa.begin() + ka, work.begin());
+  if (Average(work.data(), ClipAgainst(work.data(), ka, b, Vector3(0.f), kSlack), out))
+    return out;
+  std::copy(fb.begin(), fb.begin() + kb, work.begin());
+  if (Average(work.data(), ClipAgainst(work.data(), kb, a, offset, kSlack), out))
+    return out;
+  Vector3 ca{0.f}, cb{0.f};
+  Average(fa.data(), ka, ca);
+  Average(fb.data(), kb, cb);
+  return (ca + cb) * 0.5f;
+}
+
+RayResult Ray(const Vector3& origin, const Vector3& dir, float maxDistance, const ConvexPiece& p) {
+  RayResult r;
+  float tin = -kInf, tout = kInf;  // the exact surface
+  float sin = -kInf, sout = kInf;  // shrunk by the slop: decides whether it counts
+  int face = -1;
+  for (int f = 0; f < p.FaceCount(); ++f) {
+    const Plane& pl = p.FacePlane(f);
+    const float denom = glm::dot(pl.n, dir);
+    const float dist = pl.d - glm::dot(pl.n, origin);  // positive inside
+    if (std::fabs(denom) < 1e-12f) {
+      if (dist <= kContactSlop)
+        return r;
+      continue;
+    }
+    const float t = dist / denom;
+    const float s = (dist - kContactSlop) / denom;
+    if (denom > 0.f) {
+      tout = std::min(tout, t);
+      sout = std::min(sout, s);
+    } else {
+      if (t > tin)
+        tin = t, face = f;
+      sin = std::max(sin, s);
+    }
+  }
+  if (!(sin < sout) || sout <= 0.f || tin > maxDistance || face < 0)
+    return r;
+  if (sin < 0.f) {
+    r.startsInside = true;
+    return r;
+  }
+  r.hit = true;
+  r.distance = std::max(tin, 0.f);
+  r.normal = p.FacePlane(face).n;
+  return r;
+}
+
+float DistanceTo(const ConvexPiece& p, const Vector3& x, Vector3& closest) {
+  float best = kInf;
+  bool inside = true;
+  int loop[kMaxClip];
+  for (int f = 0; f < p.FaceCount(); ++f) {
+    const Plane& pl = p.FacePlane(f);
+    const float h = glm::dot(pl.n, x) - pl.d;
+    if (h <= 0.f)
+      continue;
+    inside = false;
+    const Vector3 q = x - pl.n * h;
+    if (InsideFace(p, f, q, 0.f)) {
+      if (h < best)
+        best = h, closest = q;
+      continue;
+    }
+    const int k = p.FaceLoop(f, loop);
+    for (int i = 0; i < k; ++i) {
+      const Vector3 c = ClosestOnSegment(p.Vertex(loop[i]), p.Vertex(loop[(i + 1) % k]), x);
+      const float d = glm::length(x - c);
+      if (d < best)
+        best = d, closest = c;
+    }
+  }
+  if (inside) {
+    closest = x;
+    return 0.f;
+  }
+  return best;
+}
+
+RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float maxDistance,
+                      const ConvexPiece& p, Vector3& point) {
+  RayResult r;
+  const float rr = radius - kContactSlop;
+  if (rr <= 0.f) {
+    r = Ray(c, dir, maxDistance, p);
+    point = c + dir * r.distance;
+    return r;
+  }
+  Vector3 closest;
+  if (DistanceTo(p, c, closest) < rr) {
+    r.hit = r.startsInside = true;
+    r.normal = -dir;
+    point = closest;
+    return r;
+  }
+  // The planes pushed out by the radius bound the swept sum; entering through a face's own region
+  // is the hit, anywhere else the rounded edges and corners decide.
+  float tin = -kInf, tout = kInf;
+  int face = -1;
+  for (int f = 0; f < p.FaceCount(); ++f) {
+    const Plane& pl = p.FacePlane(f);
+    const float denom = glm::dot(pl.n, dir);
+    const float dist = pl.d + rr - glm::dot(pl.n, c);
+    if (std::fabs(denom) < 1e-12f) {
+      if (dist < 0.f)
+        return r;
+      continue;
+    }
+    const float t = dist / denom;
+    if (denom > 0.f) {
+      tout = std::min(tout, t);
+    } else if (t > tin) {
+      tin = t, face = f;
+    }
+  }
+  if (!(tin < tout) || tout < 0.f || tin > maxDistance)
+    return r;
+  if (tin >= 0.f && face >= 0) {
+    const Vector3 q = c + dir * tin;
+    const Plane& pl = p.FacePlane(face);
+    if (InsideFace(p, face, q - pl.n * rr, 1e-6f)) {
+      r.hit = true;
+      r.distance = tin;
+      r.normal = pl.n;
+      point = q - pl.n * rr;
+      return r;
+    }
+  }
+  float best = kInf;
+  Vector3 bestNormal{0.f}, n;
+  for (int e = 0; e < p.EdgeCount(); ++e) {
+    int a, b;
+    p.Edge(e, a, b);
+    const float t = RayCylinder(c, dir, p.Vertex(a), p.Vertex(b), rr, n);
+    if (t < best)
+      best = t, bestNormal = n;
+  }
+  for (int i = 0; i < 2 * p.RingSize(); ++i) {
+    const float t = RaySphere(c, dir, p.Vertex(i), rr, n);
+    if (t < best)
+      best = t, bestNormal = n;
+  }
+  if (best > maxDistance)
+    return r;
+  r.hit = true;
+  r.distance = best;
+  r.normal = bestNormal;
+  point = c + dir * best - bestNormal * rr;
+  return r;
+}
+
+}  // namespace kelvo::physics::detail

@@ -1,0 +1,113 @@
+#pragma once
+// A convex prism in world space: the affine image of a convex polygon (local xy, counter-clockwise)
+// extruded along local z. Boxes, convex polygon prisms and the triangles of concave ones are all
+// pieces, and so is a query box. Contact within kContactSlop counts as no contact throughout.
+
+#include <vector>
+
+#include "kelvo/core/Math.h"
+
+namespace kelvo::physics::detail {
+
+inline constexpr float kContactSlop = 1e-5f;
+
+struct Aabb {
+  Vector3 min{0.f};
+  Vector3 max{0.f};
+
+  bool Overlaps(const Aabb& o) const {
+    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+           min.z <= o.max.z && max.z >= o.min.z;
+  }
+  void Grow(const Aabb& o) {
+    min = glm::min(min, o.min);
+    max = glm::max(max, o.max);
+  }
+  Vector3 Centre() const { return (min + max) * 0.5f; }
+};
+
+/// Half-space n·x <= d (n unit length, pointing out of the piece).
+struct Plane {
+  Vector3 n{0.f};
+  float d = 0.f;
+};
+
+class ConvexPiece {
+ public:
+  /// Builds from a convex counter-clockwise outline of `count` points, z in [z0, z1], placed by
+  /// the affine matrix `m`. A degenerate result (zero area or thickness) is left invalid.
+  void Build(const Vector2* outline, int count, float z0, float z1, const Matrix4& m);
+  /// A box from its centre, half extents and rotation.
+  void BuildBox(const Vector3& centre, const Vector3& halfExtents, const Quaternion& rotation);
+
+  bool Valid() const { return valid_; }
+  int RingSize() const { return n_; }
+  const Aabb& Bounds() const { return bounds_; }
+  const Vector3& Centre() const { return centre_; }
+  /// Corner i: 0..n-1 the bottom ring, n..2n-1 the top ring.
+  const Vector3& Vertex(int i) const { return verts_[i]; }
+  /// Faces: 0..n-1 the sides (side i spans corners i, i+1), n the bottom, n+1 the top.
+  int FaceCount() const { return n_ + 2; }
+  const Plane& FacePlane(int f) const { return planes_[f]; }
+  /// Corners of face f in order around it; returns their count (at most n).
+  int FaceLoop(int f, int* out) const;
+  /// Edges: 0..n-1 bottom ring, n..2n-1 top ring, 2n..3n-1 the extrusion edges.
+  int EdgeCount() const { return 3 * n_; }
+  void Edge(int e, int& a, int& b) const;
+
+  /// Projection interval on `axis`.
+  void Project(const Vector3& axis, float& lo, float& hi) const;
+  /// Distinct face normals and edge directions, for separating-axis tests.
+  const std::vector<Vector3>& FaceAxes() const { return faceAxes_; }
+  const std::vector<Vector3>& EdgeAxes() const { return edgeAxes_; }
+
+ private:
+  void Finish();
+
+  int n_ = 0;
+  bool valid_ = false;
+  bool parallelepiped_ = false;  // projection by centre and half vectors
+  std::vector<Vector3> verts_;
+  std::vector<Plane> planes_;
+  std::vector<Vector3> faceAxes_;
+  std::vector<Vector3> edgeAxes_;
+  Vector3 extrusion_{0.f};
+  Vector3 centre_{0.f};
+  Vector3 half_[3] = {Vector3{0.f}, Vector3{0.f}, Vector3{0.f}};
+  Aabb bounds_;
+};
+
+/// Whether two pieces overlap by more than kContactSlop.
+bool Overlap(const ConvexPiece& a, const ConvexPiece& b);
+
+/// First moment piece `a`, moving along the unit `dir`, overlaps `b` by more than the slop.
+struct SweepResult {
+  bool hit = false;
+  bool startsInside = false;  // overlapping at distance 0 already
+  float distance = 0.f;
+  Vector3 normal{0.f};  // from b towards a, against dir
+};
+SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance, const ConvexPiece& b);
+
+/// Contact point of `a` moved by `offset` touching `b` along `normal` (from b towards a).
+Vector3 ContactPoint(const ConvexPiece& a, const Vector3& offset, const ConvexPiece& b,
+                     const Vector3& normal);
+
+/// A ray (unit dir) against a piece: the entry on its surface, when it enters by more than the
+/// slop. startsInside is set (and no hit) when the origin lies inside.
+struct RayResult {
+  bool hit = false;
+  bool startsInside = false;
+  float distance = 0.f;
+  Vector3 normal{0.f};
+};
+RayResult Ray(const Vector3& origin, const Vector3& dir, float maxDistance, const ConvexPiece& p);
+
+/// A sphere (centre, radius) moving along the unit dir; overlap means penetration beyond the slop.
+RayResult SphereSweep(const Vector3& centre, float radius, const Vector3& dir, float maxDistance,
+                      const ConvexPiece& p, Vector3& point);
+
+/// Distance from a point to the piece (0 inside), with the closest point.
+float DistanceTo(const ConvexPiece& p, const Vector3& point, Vector3& closest);
+
+}  // namespace kelvo::physics::detail

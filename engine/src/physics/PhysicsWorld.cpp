@@ -1,0 +1,654 @@
+#include "kelvo/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/core/Ref.h"
+#include "kelvo/physics/Collider.h"
+#include "kelvo/physics/Rigidbody.h"
+#include "kelvo/physics/TriggerListener.h"
+#include "physics/Bvh.h"
+#include "physics/ConvexPiece.h"
+
+namespace kelvo::physics {
+
+using detail::Aabb;
+using detail::ConvexPiece;
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kLongest = 1e7f;  // sweeps and rays longer than this are cut here
+constexpr int kRebuildAfterRefits = 64;
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x + q.y + q.z + q.w);
+}
+
+Aabb EmptyBox() {
+  return {Vector3(kInf), Vector3(-kInf)};
+}
+
+/// Unit direction and usable length, or false when the query can find nothing.
+bool Direction(const Vector3& direction, float maxDistance, Vector3& dir, float& length) {
+  if (!Finite(direction) || std::isnan(maxDistance) || maxDistance < 0.f)
+    return false;
+  const float len = glm::length(direction);
+  if (len < 1e-12f)
+    return false;
+  dir = direction / len;
+  length = std::min(maxDistance, kLongest);
+  return true;
+}
+
+Quaternion Unit(const Quaternion& q) {
+  const float len2 = glm::dot(q, q);
+  return len2 > 1e-12f ? q / std::sqrt(len2) : Quaternion(1.f, 0.f, 0.f, 0.f);
+}
+
+Vector3 QueryHalf(const Vector3& h) {
+  return glm::max(glm::abs(h), Vector3(1e-7f));
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Entry {
+    Collider* collider = nullptr;
+    std::vector<ConvexPiece> pieces;
+    Aabb bounds = EmptyBox();
+    std::uint32_t shapeVersion = 0;
+  };
+  struct Pair {
+    std::uint64_t a = 0, b = 0;  // serials, a < b
+    Ref<Collider> first, second;
+    friend bool operator<(const Pair& x, const Pair& y) {
+      return std::tie(x.a, x.b) < std::tie(y.a, y.b);
+    }
+    friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
+  };
+  struct Found {
+    int rank = 1;  // 0: overlapping at the start
+    float distance = 0.f;
+    std::uint64_t serial = 0;
+    RaycastHit hit;
+    friend bool operator<(const Found& x, const Found& y) {
+      return std::tie(x.rank, x.distance, x.serial) < std::tie(y.rank, y.distance, y.serial);
+    }
+  };
+
+  /// What Sync compares for an entry, packed so that the check of every collider stays cheap.
+  struct Watch {
+    const GameObject* object = nullptr;
+    const Transform* transform = nullptr;
+    std::uint32_t transformCount = 0;
+  };
+
+  std::vector<Entry> entries;  // slot = index
+  std::vector<Watch> watch;    // parallel to entries
+  std::vector<Aabb> boxes;     // entries' bounds, for the tree
+  detail::Bvh tree;
+  bool structureDirty = true;
+  bool shapesDirty = true;
+  std::uint64_t syncedTransforms = ~std::uint64_t{0};
+  int refits = 0;
+  std::uint64_t nextSerial = 1;
+  std::vector<Rigidbody*> bodies;
+  std::vector<Pair> pairs;
+
+  // Scratch, reused so that queries allocate nothing once warmed up.
+  ConvexPiece query;
+  std::vector<int> candidates;
+  std::vector<Found> found;
+  std::vector<Collider*> overlaps;
+  std::vector<Pair> currentPairs;
+
+  /// Re-reads the world shape of an entry from its transform.
+  void Refresh(Entry& e, Watch& w) {
+    const Transform& t = w.object->transform();
+    const Matrix4& m = t.LocalToWorldMatrix();
+    w.transform = &t;
+    w.transformCount = t.ChangeCount();
+    e.shapeVersion = e.collider->ShapeVersion();
+    const std::vector<LocalPrism>& prisms = e.collider->LocalPrisms();
+    e.pieces.resize(prisms.size());
+    std::size_t kept = 0;
+    e.bounds = EmptyBox();
+    for (const LocalPrism& p : prisms) {
+      ConvexPiece& piece = e.pieces[kept];
+      piece.Build(p.outline.data(), int(p.outline.size()), p.zMin, p.zMax, m);
+      if (!piece.Valid())
+        continue;
+      e.bounds.Grow(piece.Bounds());
+      ++kept;
+    }
+    e.pieces.resize(kept);
+  }
+
+  void Sync() {
+    if (!structureDirty && !shapesDirty && Transform::GlobalChangeCount() == syncedTransforms) {
+      return;
+    }
+    bool moved = false;
+    const bool shapes = shapesDirty || structureDirty;
+    boxes.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      Watch& w = watch[i];
+      Entry& e = entries[i];
+      // The object's transform is compared first: a replaced one must not be read. An entry not
+      // read yet has no transform.
+      const Transform* t = &w.object->transform();
+      if (t == w.transform && t->ChangeCount() == w.transformCount &&
+          (!shapes || e.collider->ShapeVersion() == e.shapeVersion)) {
+        continue;
+      }
+      Refresh(e, w);
+      boxes[i] = e.bounds;
+      moved = true;
+    }
+    syncedTransforms = Transform::GlobalChangeCount();
+    shapesDirty = false;
+    if (structureDirty) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        boxes[i] = entries[i].bounds;
+    }
+    if (structureDirty || (moved && refits >= kRebuildAfterRefits)) {
+      tree.Build(boxes);
+      structureDirty = false;
+      refits = 0;
+    } else if (moved) {
+      tree.Refit(boxes);
+      ++refits;
+    }
+  }
+
+  bool Accepts(const Entry& e, std::uint32_t mask, TriggerQuery triggers) const {
+    if (e.pieces.empty())
+      return false;
+    const Collider& c = *e.collider;
+    if (c.IsTrigger() && triggers == TriggerQuery::Ignore)
+      return false;
+    return (mask & Layers::Bit(c.gameObject().Layer())) != 0;
+  }
+
+  void Gather(bool broad, const Aabb& box) {
+    candidates.clear();
+    if (!broad) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        candidates.push_back(int(i));
+      return;
+    }
+    tree.Query(box, [this](int i) { candidates.push_back(i); });
+  }
+
+  void GatherSegment(bool broad, const Vector3& origin, const Vector3& dir, float length,
+                     const Vector3& grow) {
+    candidates.clear();
+    if (!broad) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        candidates.push_back(int(i));
+      return;
+    }
+    tree.QuerySegment(origin, dir, length, grow, [this](int i) { candidates.push_back(i); });
+  }
+
+  bool Overlaps(const Entry& e, const ConvexPiece& shape) const {
+    for (const ConvexPiece& p : e.pieces) {
+      if (detail::Overlap(shape, p))
+        return true;
+    }
+    return false;
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  hook_ = engine_.AddHook(Phase::Physics, [this] { FrameStep(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  engine_.RemoveHook(hook_);
+  for (Impl::Entry& e : impl_->entries) {
+    e.collider->world_ = nullptr;
+    e.collider->slot_ = -1;
+  }
+  for (Rigidbody* b : impl_->bodies)
+    b->world_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? &engine->Module<PhysicsWorld>() : nullptr;
+}
+
+std::size_t PhysicsWorld::ColliderCount() const {
+  return impl_->entries.size();
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c.world_)
+    return;
+  c.world_ = this;
+  c.slot_ = int(impl_->entries.size());
+  if (c.serial_ == 0)
+    c.serial_ = impl_->nextSerial++;
+  Impl::Entry e;
+  e.collider = &c;
+  impl_->entries.push_back(std::move(e));
+  impl_->watch.push_back({&c.gameObject(), nullptr, 0});
+  impl_->structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  if (c.world_ != this || c.slot_ < 0)
+    return;
+  auto& entries = impl_->entries;
+  const std::size_t slot = std::size_t(c.slot_);
+  auto& watch = impl_->watch;
+  if (slot + 1 != entries.size()) {
+    entries[slot] = std::move(entries.back());
+    watch[slot] = watch.back();
+    entries[slot].collider->slot_ = int(slot);
+  }
+  entries.pop_back();
+  watch.pop_back();
+  c.world_ = nullptr;
+  c.slot_ = -1;
+  impl_->structureDirty = true;
+}
+
+void PhysicsWorld::ShapeChanged(Collider&) {
+  impl_->shapesDirty = true;
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+  if (b.world_)
+    return;
+  b.world_ = this;
+  impl_->bodies.push_back(&b);
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+  if (b.world_ != this)
+    return;
+  auto& bodies = impl_->bodies;
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+  b.world_ = nullptr;
+}
+
+bool PhysicsWorld::Bounds(const Collider& c, Vector3& min, Vector3& max) {
+  if (c.world_ != this || c.slot_ < 0)
+    return false;
+  impl_->Sync();
+  const Impl::Entry& e = impl_->entries[std::size_t(c.slot_)];
+  if (e.pieces.empty())
+    return false;
+  min = e.bounds.min;
+  max = e.bounds.max;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping and triggers.
+
+void PhysicsWorld::SetAutoSimulation(bool on) {
+  autoSimulation_ = on;
+  if (!on)
+    accumulator_ = 0.0;
+}
+
+void PhysicsWorld::FrameStep() {
+  if (!autoSimulation_)
+    return;
+  const float step = engine_.Time().FixedDeltaTime();
+  if (!(step > 0.f))
+    return;
+  accumulator_ += engine_.Time().DeltaTime();
+  // The scaled delta is capped by the engine, so this loop is bounded; the guard is for odd steps.
+  for (int n = 0; accumulator_ >= step - 1e-7 && n < 1000; ++n) {
+    accumulator_ -= step;
+    Simulate(step);
+  }
+  if (accumulator_ < 0.0)
+    accumulator_ = 0.0;
+}
+
+void PhysicsWorld::Simulate(float step) {
+  Impl& im = *impl_;
+  if (step > 0.f && std::isfinite(step)) {
+    for (std::size_t i = 0; i < im.bodies.size(); ++i)
+      im.bodies[i]->Integrate(step, gravity_);
+  }
+  im.Sync();
+
+  // Pairs overlapping now.
+  im.currentPairs.clear();
+  for (std::size_t i = 0; i < im.entries.size(); ++i) {
+    const Impl::Entry& t = im.entries[i];
+    if (!t.collider->IsTrigger() || t.pieces.empty())
+      continue;
+    im.Gather(broadPhase_, t.bounds);
+    Rigidbody* tBody = nullptr;
+    bool tBodyKnown = false;
+    for (int j : im.candidates) {
+      if (std::size_t(j) == i)
+        continue;
+      const Impl::Entry& o = im.entries[std::size_t(j)];
+      if (o.pieces.empty() || !t.bounds.Overlaps(o.bounds))
+        continue;
+      if (o.collider->IsTrigger() && o.collider->Serial() < t.collider->Serial())
+        continue;
+      if (!matrix_.Collides(t.collider->gameObject().Layer(), o.collider->gameObject().Layer())) {
+        continue;
+      }
+      if (!tBodyKnown)
+        tBody = t.collider->AttachedRigidbody(), tBodyKnown = true;
+      Rigidbody* oBody = o.collider->AttachedRigidbody();
+      if ((!tBody && !oBody) || tBody == oBody)
+        continue;
+      bool touching = false;
+      for (const ConvexPiece& p : t.pieces) {
+        if (im.Overlaps(o, p)) {
+          touching = true;
+          break;
+        }
+      }
+      if (!touching)
+        continue;
+      Impl::Pair pair;
+      const bool tFirst = t.collider->Serial() < o.collider->Serial();
+      pair.first = tFirst ? t.collider : o.collider;
+      pair.second = tFirst ? o.collider : t.collider;
+      pair.a = pair.first.Get()->Serial();
+      pair.b = pair.second.Get()->Serial();
+      im.currentPairs.push_back(pair);
+    }
+  }
+  std::sort(im.currentPairs.begin(), im.currentPairs.end());
+  im.currentPairs.erase(std::unique(im.currentPairs.begin(), im.currentPairs.end()),
+                        im.currentPairs.end());
+
+  std::vector<Impl::Pair> exits, enters;
+  std::set_difference(im.pairs.begin(), im.pairs.end(), im.currentPairs.begin(),
+                      im.currentPairs.end(), std::back_inserter(exits));
+  std::set_difference(im.currentPairs.begin(), im.currentPairs.end(), im.pairs.begin(),
+                      im.pairs.end(), std::back_inserter(enters));
+  im.pairs = im.currentPairs;
+  if (exits.empty() && enters.empty())
+    return;
+
+  // Listeners may change the scene, so each call checks that both colliders still live.
+  auto notify = [](const Impl::Pair& pair, bool enter) {
+    auto tell = [enter](const Ref<Collider>& self, const Ref<Collider>& other) {
+      Collider* s = self.Get();
+      if (!s || !other)
+        return;
+      std::vector<GameObject*> targets{&s->gameObject()};
+      if (Rigidbody* body = s->AttachedRigidbody(); body && &body->gameObject() != targets[0]) {
+        targets.push_back(&body->gameObject());
+      }
+      for (GameObject* target : targets) {
+        std::vector<Ref<Component>> listeners;
+        for (const auto& c : target->Components()) {
+          if (dynamic_cast<TriggerListener*>(c.get()))
+            listeners.emplace_back(c.get());
+        }
+        for (const Ref<Component>& ref : listeners) {
+          Component* c = ref.Get();
+          Collider* o = other.Get();
+          if (!c || !o || !self || !c->IsActiveAndEnabled())
+            continue;
+          auto* l = dynamic_cast<TriggerListener*>(c);
+          if (enter) {
+            l->OnTriggerEnter(*o);
+          } else {
+            l->OnTriggerExit(*o);
+          }
+        }
+      }
+    };
+    tell(pair.first, pair.second);
+    tell(pair.second, pair.first);
+  };
+  for (const Impl::Pair& p : exits)
+    notify(p, false);
+  for (const Impl::Pair& p : enters)
+    notify(p, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries.
+
+int PhysicsWorld::OverlapBox(const Vector3& centre, const Vector3& halfExtents,
+                             const Quaternion& rotation, std::vector<Collider*>& out,
+                             std::uint32_t layerMask, TriggerQuery triggers) {
+  if (!Finite(centre) || !Finite(halfExtents) || !Finite(rotation))
+    return 0;
+  Impl& im = *impl_;
+  im.Sync();
+  im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
+  im.Gather(broadPhase_, im.query.Bounds());
+  im.overlaps.clear();
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (im.Accepts(e, layerMask, triggers) && im.Overlaps(e, im.query)) {
+      im.overlaps.push_back(e.collider);
+    }
+  }
+  std::sort(im.overlaps.begin(), im.overlaps.end(),
+            [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
+  out.insert(out.end(), im.overlaps.begin(), im.overlaps.end());
+  return int(im.overlaps.size());
+}
+
+bool PhysicsWorld::CheckBox(const Vector3& centre, const Vector3& halfExtents,
+                            const Quaternion& rotation, std::uint32_t layerMask,
+                            TriggerQuery triggers) {
+  if (!Finite(centre) || !Finite(halfExtents) || !Finite(rotation))
+    return false;
+  Impl& im = *impl_;
+  im.Sync();
+  im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
+  im.Gather(broadPhase_, im.query.Bounds());
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (im.Accepts(e, layerMask, triggers) && im.Overlaps(e, im.query))
+      return true;
+  }
+  return false;
+}
+
+bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
+                           const Vector3& direction, RaycastHit& hit, const Quaternion& rotation,
+                           float maxDistance, std::uint32_t layerMask, TriggerQuery triggers) {
+  Vector3 dir;
+  float length;
+  if (!Finite(centre) || !Finite(halfExtents) || !Finite(rotation) ||
+      !Direction(direction, maxDistance, dir, length)) {
+    return false;
+  }
+  Impl& im = *impl_;
+  im.Sync();
+  im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
+  const Aabb& qb = im.query.Bounds();
+  im.GatherSegment(broadPhase_, qb.Centre(), dir, length, (qb.max - qb.min) * 0.5f);
+  float best = kInf;
+  std::uint64_t bestSerial = 0;
+  const ConvexPiece* bestPiece = nullptr;
+  Vector3 bestNormal{0.f};
+  Collider* bestCollider = nullptr;
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (!im.Accepts(e, layerMask, triggers))
+      continue;
+    float d = kInf;
+    const ConvexPiece* piece = nullptr;
+    Vector3 normal{0.f};
+    bool startsInside = false;
+    for (const ConvexPiece& p : e.pieces) {
+      const detail::SweepResult r = detail::Sweep(im.query, dir, length, p);
+      if (!r.hit)
+        continue;
+      if (r.startsInside) {
+        startsInside = true;
+        break;
+      }
+      if (r.distance < d)
+        d = r.distance, piece = &p, normal = r.normal;
+    }
+    if (startsInside || !piece)
+      continue;
+    const std::uint64_t serial = e.collider->Serial();
+    if (d < best || (d == best && serial < bestSerial)) {
+      best = d, bestSerial = serial, bestPiece = piece, bestNormal = normal;
+      bestCollider = e.collider;
+    }
+  }
+  if (!bestCollider)
+    return false;
+  hit.collider = bestCollider;
+  hit.distance = best;
+  hit.normal = bestNormal;
+  hit.point = detail::ContactPoint(im.query, dir * best, *bestPiece, bestNormal);
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask, TriggerQuery triggers) {
+  Vector3 dir;
+  float length;
+  if (!Finite(origin) || !Direction(direction, maxDistance, dir, length))
+    return false;
+  Impl& im = *impl_;
+  im.Sync();
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f));
+  float best = kInf;
+  std::uint64_t bestSerial = 0;
+  bool found = false;
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (!im.Accepts(e, layerMask, triggers))
+      continue;
+    detail::RayResult first;
+    bool inside = false;
+    for (const ConvexPiece& p : e.pieces) {
+      const detail::RayResult r = detail::Ray(origin, dir, length, p);
+      if (r.startsInside) {
+        inside = true;
+        break;
+      }
+      if (r.hit && (!first.hit || r.distance < first.distance))
+        first = r;
+    }
+    if (inside || !first.hit)
+      continue;
+    const std::uint64_t serial = e.collider->Serial();
+    if (first.distance < best || (first.distance == best && serial < bestSerial)) {
+      best = first.distance, bestSerial = serial, found = true;
+      hit.collider = e.collider;
+      hit.distance = first.distance;
+      hit.normal = first.normal;
+      hit.point = origin + dir * first.distance;
+    }
+  }
+  return found;
+}
+
+int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                             std::vector<RaycastHit>& out, float maxDistance,
+                             std::uint32_t layerMask, TriggerQuery triggers) {
+  out.clear();
+  Vector3 dir;
+  float length;
+  if (!Finite(origin) || !Direction(direction, maxDistance, dir, length))
+    return 0;
+  Impl& im = *impl_;
+  im.Sync();
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f));
+  im.found.clear();
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (!im.Accepts(e, layerMask, triggers))
+      continue;
+    detail::RayResult first;
+    bool inside = false;
+    for (const ConvexPiece& p : e.pieces) {
+      const detail::RayResult r = detail::Ray(origin, dir, length, p);
+      if (r.startsInside) {
+        inside = true;
+        break;
+      }
+      if (r.hit && (!first.hit || r.distance < first.distance))
+        first = r;
+    }
+    if (inside || !first.hit)
+      continue;
+    Impl::Found f;
+    f.distance = first.distance;
+    f.serial = e.collider->Serial();
+    f.hit = {origin + dir * first.distance, first.normal, first.distance, e.collider};
+    im.found.push_back(f);
+  }
+  std::sort(im.found.begin(), im.found.end());
+  for (const Impl::Found& f : im.found)
+    out.push_back(f.hit);
+  return int(out.size());
+}
+
+int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction,
+                                     std::span<RaycastHit> results, float maxDistance,
+                                     std::uint32_t layerMask, TriggerQuery triggers) {
+  Vector3 dir;
+  float length;
+  if (results.empty() || !Finite(origin) || !std::isfinite(radius) || radius < 0.f ||
+      !Direction(direction, maxDistance, dir, length)) {
+    return 0;
+  }
+  Impl& im = *impl_;
+  im.Sync();
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(radius));
+  im.found.clear();
+  for (int i : im.candidates) {
+    const Impl::Entry& e = im.entries[std::size_t(i)];
+    if (!im.Accepts(e, layerMask, triggers))
+      continue;
+    Impl::Found f;
+    f.distance = kInf;
+    bool any = false;
+    for (const ConvexPiece& p : e.pieces) {
+      Vector3 point;
+      const detail::RayResult r = detail::SphereSweep(origin, radius, dir, length, p, point);
+      if (!r.hit)
+        continue;
+      if (r.startsInside) {
+        f.rank = 0;
+        f.distance = 0.f;
+        f.hit = {point, -dir, 0.f, e.collider};
+        any = true;
+        break;
+      }
+      if (r.distance < f.distance) {
+        f.distance = r.distance;
+        f.hit = {point, r.normal, r.distance, e.collider};
+        any = true;
+      }
+    }
+    if (!any)
+      continue;
+    f.serial = e.collider->Serial();
+    im.found.push_back(f);
+  }
+  const std::size_t n = std::min(results.size(), im.found.size());
+  std::partial_sort(im.found.begin(), im.found.begin() + long(n), im.found.end());
+  for (std::size_t k = 0; k < n; ++k)
+    results[k] = im.found[k].hit;
+  return int(n);
+}
+
+}  // namespace kelvo::physics
