@@ -1,0 +1,52 @@
+#pragma once
+// The platform of headless runs: no window and no display. Each frame, at the start of the
+// Input phase, it delivers the scripted events due that frame (pointer events to InputState
+// and the PointerSource, keys to InputState, quit to Engine::Quit). Frames are drawn by the
+// Renderer into its null backend; the frame chosen for a screenshot is rasterised with SDL's
+// software renderer.
+
+#include <memory>
+#include <string>
+
+#include "kelvo/core/Engine.h"
+#include "kelvo/platform/InputScript.h"
+
+namespace kelvo::render {
+class SdlBackend;
+}
+
+namespace kelvo::platform {
+
+class HeadlessPlatform {
+ public:
+  explicit HeadlessPlatform(Engine& engine);
+  ~HeadlessPlatform();
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  void SetScript(InputScript script) { script_ = std::move(script); }
+  /// Rasterises the frame with this FrameCount (and any frame in which quit was requested) in
+  /// software, for SaveScreenshot. 0: only the quit frame.
+  void CaptureFrame(int frame);
+  /// Rasterises every frame (slow; for tests that look at many frames).
+  void CaptureEveryFrame(bool every) { everyFrame_ = every; }
+  /// Saves the last captured frame as PNG; false (logged) when none was captured.
+  bool SaveScreenshot(const std::string& path);
+  /// The software backend, once a frame has been captured (tests read its pixels).
+  render::SdlBackend* Capture() { return capture_.get(); }
+
+ private:
+  class Backend;
+  void Deliver();
+
+  Engine& engine_;
+  Engine::HookId hook_ = 0;
+  InputScript script_;
+  std::size_t next_ = 0;
+  std::unique_ptr<render::SdlBackend> capture_;
+  int captureFrame_ = 0;
+  bool everyFrame_ = false;
+  bool captured_ = false;
+};
+
+}  // namespace kelvo::platform

@@ -1,0 +1,82 @@
+#include "kelvo/platform/HeadlessPlatform.h"
+
+#include "kelvo/core/Log.h"
+#include "kelvo/platform/InputState.h"
+#include "kelvo/platform/PointerSource.h"
+#include "kelvo/render/Renderer.h"
+#include "kelvo/render/SdlBackend.h"
+
+namespace kelvo::platform {
+
+// Counts every frame; hands the captured ones to the software rasteriser while their textures
+// are still alive (inside the Render phase).
+class HeadlessPlatform::Backend final : public render::RenderBackend {
+ public:
+  explicit Backend(HeadlessPlatform& owner) : owner_(owner) {}
+  void Draw(const render::DrawList& list) override {
+    Count(list);
+    HeadlessPlatform& p = owner_;
+    const int frame = p.engine_.Time().FrameCount();
+    if (!p.everyFrame_ && frame != p.captureFrame_ && !p.engine_.QuitRequested())
+      return;
+    if (!p.capture_)
+      p.capture_ = render::SdlBackend::CreateSoftware();
+    if (!p.capture_)
+      return;
+    p.capture_->Draw(list);
+    p.captured_ = true;
+  }
+  bool SaveScreenshot(const std::string& path) override { return owner_.SaveScreenshot(path); }
+
+ private:
+  HeadlessPlatform& owner_;
+};
+
+HeadlessPlatform::HeadlessPlatform(Engine& engine) : engine_(engine) {
+  engine_.Module<render::Renderer>().SetBackend(std::make_unique<Backend>(*this));
+  hook_ = engine_.AddHook(
+      Phase::Input, [this] { Deliver(); }, PointerSource::kDeliverOrder);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  engine_.RemoveHook(hook_);
+  if (auto* r = engine_.FindModule<render::Renderer>())
+    r->SetBackend(nullptr);
+}
+
+void HeadlessPlatform::CaptureFrame(int frame) {
+  captureFrame_ = frame;
+}
+
+bool HeadlessPlatform::SaveScreenshot(const std::string& path) {
+  if (!captured_ || !capture_) {
+    Log::Error("HeadlessPlatform: no frame was captured for the screenshot \"" + path + "\"");
+    return false;
+  }
+  return capture_->SaveScreenshot(path);
+}
+
+void HeadlessPlatform::Deliver() {
+  InputState& input = engine_.Module<InputState>();
+  PointerSource& pointers = engine_.Module<PointerSource>();
+  input.BeginFrame();
+  const int frame = engine_.Time().FrameCount();
+  const std::vector<ScriptedEvent>& events = script_.Events();
+  while (next_ < events.size() && events[next_].frame <= frame) {
+    const ScriptedEvent& e = events[next_++];
+    switch (e.kind) {
+      case ScriptedEvent::Kind::Pointer:
+        input.OnPointer(e.pointer);
+        pointers.Deliver(e.pointer);
+        break;
+      case ScriptedEvent::Kind::Key:
+        input.OnKey(e.key, e.keyDown);
+        break;
+      case ScriptedEvent::Kind::Quit:
+        engine_.Quit();
+        break;
+    }
+  }
+}
+
+}  // namespace kelvo::platform

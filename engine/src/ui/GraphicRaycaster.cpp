@@ -1,0 +1,96 @@
+#include "kelvo/ui/GraphicRaycaster.h"
+
+#include <algorithm>
+
+#include "CanvasWalk.h"
+#include "kelvo/core/Application.h"
+#include "kelvo/ui/Canvas.h"
+#include "kelvo/ui/RectTransform.h"
+#include "kelvo/ui/RectTransformUtility.h"
+
+namespace kelvo::ui {
+
+Canvas* GraphicRaycaster::GetCanvas() const {
+  return HasGameObject() ? gameObject().GetComponent<Canvas>() : nullptr;
+}
+
+render::Camera* GraphicRaycaster::EventCamera() const {
+  const Canvas* canvas = GetCanvas();
+  return canvas ? canvas->EventCamera() : nullptr;
+}
+
+int GraphicRaycaster::Priority() const {
+  const Canvas* canvas = GetCanvas();
+  return canvas && canvas->IsOverlay() ? 1 : 0;
+}
+
+int GraphicRaycaster::RenderOrderPriority() const {
+  const Canvas* canvas = GetCanvas();
+  if (!canvas || !canvas->IsOverlay())
+    return BaseRaycaster::RenderOrderPriority();
+  return canvas->RootCanvas()->RenderOrder();
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& eventData,
+                               std::vector<RaycastResult>& results) {
+  Canvas* canvas = GetCanvas();
+  if (!canvas || !canvas->IsActiveAndEnabled())
+    return;
+  const Vector2 pos = eventData.position;
+  if (pos.x < 0.f || pos.y < 0.f || pos.x >= static_cast<float>(Screen::Width()) ||
+      pos.y >= static_cast<float>(Screen::Height())) {
+    return;
+  }
+  const render::Camera* camera = canvas->EventCamera();
+  const render::Ray ray = RectTransformUtility::ScreenPointToRay(camera, pos);
+  const Canvas* root = canvas->RootCanvas();
+
+  struct Hit {
+    Graphic* graphic;
+    float distance;
+    int depth;
+    Vector3 world;
+    Vector3 normal;
+  };
+  std::vector<Hit> hits;
+  detail::WalkCanvas(*canvas, [&](Graphic& g, const detail::WalkState& state, int depth) {
+    if (!g.RaycastTarget() || !state.blocksRaycasts)
+      return;
+    const RectTransform* rect = g.GetRectTransform();
+    if (!rect)
+      return;
+    const Vector3 forward = rect->Rotation() * Vector3{0.f, 0.f, 1.f};
+    if (camera && ignoreReversedGraphics_ &&
+        glm::dot(camera->transform().Forward(), forward) <= 0.f) {
+      return;
+    }
+    Vector3 world;
+    if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, pos, camera, world)) {
+      return;
+    }
+    const Vector2 local{rect->InverseTransformPoint(world)};
+    const render::Rect r = rect->GetRect();
+    if (local.x < r.x || local.x > r.XMax() || local.y < r.y || local.y > r.YMax())
+      return;
+    const float distance = camera ? glm::dot(world - ray.origin, ray.direction) : 0.f;
+    hits.push_back({&g, distance, depth, world, -forward});
+  });
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+  for (const Hit& h : hits) {
+    RaycastResult r;
+    r.gameObject = &h.graphic->gameObject();
+    r.module = this;
+    r.distance = h.distance;
+    r.index = static_cast<float>(results.size());
+    r.depth = h.depth;
+    r.sortingLayer = root->SortingLayer();
+    r.sortingOrder = root->SortingOrder();
+    r.worldPosition = h.world;
+    r.worldNormal = h.normal;
+    r.screenPosition = pos;
+    results.push_back(r);
+  }
+}
+
+}  // namespace kelvo::ui
