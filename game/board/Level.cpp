@@ -1,0 +1,256 @@
+#include "game/board/Level.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "game/board/Stage.h"
+#include "game/board/Stickable.h"
+#include "game/board/Tape.h"
+#include "game/loop/GameSettings.h"
+#include "kelvo/core/Application.h"
+#include "kelvo/core/FieldCodec.h"
+#include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/core/Random.h"
+
+namespace Pellora {
+namespace {
+
+// One uniform key per element in list order, then a stable sort by key.
+template <class T>
+std::vector<T> Shuffle(const std::vector<T>& items) {
+  std::vector<std::pair<float, T>> keyed;
+  keyed.reserve(items.size());
+  for (const T& item : items)
+    keyed.emplace_back(kelvo::Random::Value(), item);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> out;
+  out.reserve(items.size());
+  for (auto& [key, item] : keyed)
+    out.push_back(item);
+  return out;
+}
+
+std::string Format(std::string text, const std::string& a, const std::string& b) {
+  const auto put = [&text](const std::string& tag, const std::string& value) {
+    if (auto at = text.find(tag); at != std::string::npos)
+      text.replace(at, tag.size(), value);
+  };
+  put("{0}", a);
+  put("{1}", b);
+  return text;
+}
+
+}  // namespace
+
+void Level::Initialize(GameManager* gameManager, int levelIndex) {
+  this->gameManager = gameManager;
+  this->levelIndex = levelIndex;
+
+  stickables.clear();
+  tapes.clear();
+  std::vector<Stickable*> found = gameObject().GetComponentsInChildren<Stickable>();
+  for (Stickable* s : found) {
+    stickables.emplace_back(s);
+    if (auto* t = dynamic_cast<Tape*>(s))
+      tapes.emplace_back(t);
+  }
+
+  Stickable::Initialize(found);
+
+  if (GameSettings::Randomize() && !manualColor)
+    RandomizeColor(levelIndex);
+
+  for (Tape* tape : LiveTapes()) {
+    tape->UpdateTapeColors(true);
+    tape->UpdateMesh();
+  }
+
+  if (containerColorSets.empty()) {
+    if (!colorSequence.empty()) {
+      const std::vector<Tape*> live = LiveTapes();
+      if (kelvo::Application::IsEditor() && colorSequence.size() * 3 != live.size()) {
+        kelvo::Log::Error(Format("テープと箱の数が対応していません。テープ:{0} 箱:{1}",
+                                 std::to_string(live.size()),
+                                 std::to_string(colorSequence.size())));
+      }
+      std::unordered_map<std::string, const ColorSet*> byName;
+      for (Tape* tape : live) {
+        if (const ColorSet* set = tape->ColorSet())
+          byName[set->Name()] = set;
+      }
+      for (const std::string& name : colorSequence) {
+        auto it = byName.find(name);
+        if (it != byName.end()) {
+          containerColorSets.push_back(it->second);
+        } else {
+          // No tape of the level has this colour: a box nobody could fill is left out.
+          kelvo::Log::Error("Level " + gameObject().Name() + ": no tape has the colour " + name +
+                            " of the box sequence");
+        }
+      }
+    } else {
+      containerColorSets = GenerateColorSequence();
+    }
+  }
+
+  stage = gameObject().GetComponentInChildren<Stage>();
+  currentState = State::Opening;
+}
+
+kelvo::Quaternion Level::CameraRotation() const {
+  if (Stage* s = stage.Get())
+    return s->CameraRotation();
+  return kelvo::Quaternion{1.f, 0.f, 0.f, 0.f};
+}
+
+std::vector<Tape*> Level::LiveTapes() const {
+  std::vector<Tape*> out;
+  out.reserve(tapes.size());
+  for (const auto& r : tapes) {
+    if (Tape* t = r.Get())
+      out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<Tape*> Level::PeelOrder(const std::vector<Tape*>& tapes) {
+  std::unordered_map<const Stickable*, std::size_t> indexOf;
+  for (std::size_t i = 0; i < tapes.size(); ++i)
+    indexOf.emplace(tapes[i], i);
+
+  // Blockers: the tapes lying over each tape at any depth (through pictures too).
+  std::vector<std::vector<std::size_t>> blockers(tapes.size());
+  for (std::size_t i = 0; i < tapes.size(); ++i) {
+    for (const auto& r : tapes[i]->DependentStickables()) {
+      // In a cover cycle a tape reaches itself; it never waits for itself.
+      auto it = indexOf.find(r.Get());
+      if (it != indexOf.end() && it->second != i)
+        blockers[i].push_back(it->second);
+    }
+  }
+
+  std::vector<std::size_t> pending(tapes.size());
+  for (std::size_t i = 0; i < pending.size(); ++i)
+    pending[i] = i;
+  std::vector<Tape*> order;
+  order.reserve(tapes.size());
+  while (!pending.empty()) {
+    auto pick = pending.end();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (!blockers[*it].empty())
+        continue;
+      if (pick == pending.end() || tapes[*it]->DependedCount() > tapes[*pick]->DependedCount()) {
+        pick = it;
+      }
+    }
+    if (pick == pending.end()) {
+      pick = pending.begin();
+      kelvo::Log::Error("Tapes cover each other in a cycle; " + tapes[*pick]->gameObject().Name() +
+                        " is taken next in the peel order although a tape still lies over it");
+    }
+    const std::size_t chosen = *pick;
+    pending.erase(pick);
+    order.push_back(tapes[chosen]);
+    for (const auto& r : tapes[chosen]->DependedStickables()) {
+      auto it = indexOf.find(r.Get());
+      if (it != indexOf.end())
+        std::erase(blockers[it->second], chosen);
+    }
+  }
+  return order;
+}
+
+void Level::RandomizeColor(int levelIndex) {
+  kelvo::Random::InitState(levelIndex);
+  const std::vector<Tape*> live = LiveTapes();
+  const std::vector<Tape*> peelOrder = PeelOrder(live);
+  if (live.empty() || !live.front()->colorSetList) {
+    kelvo::Log::Error("Level " + gameObject().Name() + ": no tape with a colour set list to deal");
+    return;
+  }
+
+  const std::vector<ColorSet>& all = live.front()->colorSetList->All();
+  std::vector<const ColorSet*> palette;
+  palette.reserve(all.size());
+  for (const ColorSet& set : all)
+    palette.push_back(&set);
+
+  const int tapeCount = static_cast<int>(live.size());
+  const int n =
+      std::min({tapeCount / 3, static_cast<int>(palette.size()), GameSettings::MaxColors()});
+  const int c = kelvo::Random::Range(std::min(GameSettings::MinColors(), n), n + 1);
+  if (c < 1) {
+    // Fewer than three tapes, an empty palette or no colours allowed: nothing can be dealt.
+    kelvo::Log::Error("Level " + gameObject().Name() + ": no colour to deal to " +
+                      std::to_string(tapeCount) + " tapes");
+    return;
+  }
+
+  std::vector<const ColorSet*> chosen = Shuffle(palette);
+  chosen.resize(static_cast<std::size_t>(c));
+
+  containerColorSets = chosen;
+  while (3 * static_cast<int>(containerColorSets.size()) < tapeCount) {
+    containerColorSets.push_back(chosen[static_cast<std::size_t>(kelvo::Random::Range(0, c))]);
+  }
+  containerColorSets = Shuffle(containerColorSets);
+
+  const std::size_t window = static_cast<std::size_t>(std::max(
+      0, GameSettings::TemporaryTapeContainerCapacity() + 3 * GameSettings::TapeContainerCount()));
+  std::vector<const ColorSet*> deal;
+  std::vector<const ColorSet*> chunk;
+  for (const ColorSet* box : containerColorSets) {
+    for (int k = 0; k < 3; ++k) {
+      chunk.push_back(box);
+      if (chunk.size() == window) {
+        for (const ColorSet* set : Shuffle(chunk))
+          deal.push_back(set);
+        chunk.clear();
+      }
+    }
+  }
+  for (const ColorSet* set : Shuffle(chunk))
+    deal.push_back(set);
+
+  for (std::size_t i = 0; i < peelOrder.size() && i < deal.size(); ++i) {
+    peelOrder[i]->gameObject().SetName(std::string(Tape::prefix) + deal[i]->Name());
+  }
+  if (kelvo::Application::IsEditor()) {
+    kelvo::Log::Info(
+        Format("Tapes: {0}, Colors: {1}", std::to_string(tapeCount), std::to_string(c)));
+  }
+}
+
+std::vector<const ColorSet*> Level::GenerateColorSequence() {
+  if (tapes.empty()) {
+    for (Tape* t : gameObject().GetComponentsInChildren<Tape>())
+      tapes.emplace_back(t);
+  }
+  const std::vector<Tape*> live = LiveTapes();
+  std::map<std::string, int> counts;
+  std::vector<const ColorSet*> result;
+  for (auto it = live.rbegin(); it != live.rend(); ++it) {
+    const ColorSet* set = (*it)->ColorSet();
+    if (!set)
+      continue;
+    int& count = counts[set->Name()];
+    if (++count == 3) {
+      result.push_back(set);
+      count = 0;
+    }
+  }
+  return result;
+}
+
+void Level::RegisterType() {
+  kelvo::TypeRegistry::Instance()
+      .Register<Level>("Level")
+      .Field("hard", &Level::hard)
+      .Field("manualColor", &Level::manualColor)
+      .Field("colorSequence", &Level::colorSequence);
+}
+
+}  // namespace Pellora

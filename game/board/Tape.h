@@ -1,0 +1,161 @@
+#pragma once
+// The playing piece: a straight strip of coloured tape stuck on the level's picture. It lies along
+// its local +y from its origin (t = 0, the start) to y = length (t = 1, the end); its width runs
+// along local x. The peel state is the fold `currentT` (flat from 0 to it), the end of the peeled
+// strip `cutT` and the strip's angle `PeelRadian` from the picture's surface. At rest only a flap
+// of DefaultPeeledLength stands up at the end, at 36 degrees when nothing in front hides its place.
+//
+// Drawing: three meshes the tape builds in its own frame (TapeMesh.cpp): the flat part, the peeled
+// strip and, after a cut, a single fading piece, all vertex-coloured from the tape's colour set.
+// The colour set is named by the object name: "Tape" followed by the set's name.
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "game/board/ColorSetList.h"
+#include "game/board/Stickable.h"
+#include "kelvo/physics/BoxCollider.h"
+#include "kelvo/physics/Rigidbody.h"
+#include "kelvo/render/Mesh.h"
+#include "kelvo/render/MeshFilter.h"
+#include "kelvo/render/MeshRenderer.h"
+#include "kelvo/render/SpriteRenderer.h"
+
+namespace Pellora {
+
+class Tape : public Stickable {
+  KELVO_COMPONENT(Tape, Stickable)
+
+  static constexpr float peelMinRadian = 0.6283185f;  // a free flap at rest, 36 degrees
+  static constexpr float peelMaxRadian = 2.5132741f;  // set when a peel starts, 144 degrees
+  static constexpr float baseLength = 20.f;           // texture tiling length
+  static constexpr float baseWidth = 0.5f;            // texture tiling width
+  static constexpr float outlineWidth = 0.02f;        // outline margin of the strip meshes
+  static constexpr const char* prefix = "Tape";
+  /// cos(36°): the length of a standing flap's shadow per unit of flap.
+  static constexpr float flapShadow = 0.809017f;
+
+  static constexpr int kStripVertices = 16;
+  static constexpr int kStripIndices = 36;
+  static constexpr int kFadeVertices = 4;
+  static constexpr int kFadeIndices = 6;
+
+  Tape() = default;
+
+  // Stickable.
+  /// Taken off the board (set when a full peel starts).
+  bool Removed() const override { return removed; }
+  /// Order, body asleep, arrow set up, start point and direction fixed.
+  void Initialize(int order) override;
+  /// Order, sorting orders, and the box collider slab just in front of the tape's depth.
+  void InitializeOrder(int order) override;
+  /// Settles the flap state, then links every stickable found in front of the tape.
+  void SetOverStickables() override;
+  /// Drops `stickable`, then re-tests the flap's place (a freed flap stands up).
+  void OnOverStickableRemoved(Stickable& stickable) override;
+
+  // Model.
+  float Length() const { return length; }
+  float Width() const { return width; }
+  bool Removing() const { return removing; }
+  int Id() const { return order; }
+  float CurrentT() const { return currentT; }
+  float CutT() const { return cutT; }
+  bool PeeledHidden() const { return peeledHidden; }
+  bool Highlighted() const { return highlighted; }
+  float PeelRadian() const { return peelRadian; }
+  void SetPeelRadian(float radians) { peelRadian = radians; }
+  /// World units: width × GameSettings::DefaultPeeledRatio.
+  float DefaultPeeledLength() const;
+  /// The colour set named by the object name (cached on first read; nullptr without a list).
+  const Pellora::ColorSet* ColorSet();
+
+  /// True for a removed tape; otherwise the flap is free and nothing over it stays on the board.
+  bool CanRemove() const;
+  /// World point at fraction t along the tape (0 start, 1 end).
+  kelvo::Vector3 GetPositionAt(float t) const;
+  /// Fraction along the tape of a world point's projection on the axis.
+  float GetTAt(const kelvo::Vector3& point) const;
+  /// The t at which a peel must stop now: 0 the whole tape, 1 not at all.
+  float GetNextT() const;
+  /// Re-tests whether a stickable in front covers the flap's place; `update` redraws on change.
+  void CheckPeeledHidden(bool update);
+  /// Moves the fold and redraws.
+  void UpdateT(float t);
+  /// Places the arrow on the flap; it shows only while the strip points forward.
+  void UpdateArrowPosition();
+  void HideArrow();
+
+  // Drawing.
+  /// Recomputes the vertex colours from the colour set, the flap state and the highlight.
+  void UpdateTapeColors(bool updateMeshColor);
+  /// Rebuilds the flat and peeled meshes; with the fold at 0 both holders are emptied.
+  void UpdateMesh();
+  /// Hands the current colour arrays to the built meshes.
+  void UpdateMeshColor();
+  /// Highlight on brightens the flat part in place; off recomputes every colour.
+  void SetHighlight(bool value);
+  /// Makes the cut-off piece of the peeled strip between t and cutT the peeled-strip holder's
+  /// mesh, coloured with the set's RollColor (cutT itself is left to the caller).
+  void BuildFadeMesh(float t);
+  /// Slightly brighter and paler, same alpha.
+  static kelvo::Color HighlightColor(const kelvo::Color& color);
+  /// 8 bits per channel: clamped to 0..1, × 255, rounded to nearest, halves to even.
+  static kelvo::Color32 ToColor32(const kelvo::Color& color);
+
+  const std::array<kelvo::Color32, kStripVertices>& TapeColors() const { return tapeColors; }
+  const std::array<kelvo::Color32, kStripVertices>& PeeledColors() const { return peeledColors; }
+  const std::array<kelvo::Color32, kFadeVertices>& FadeColors() const { return fadeColors; }
+
+  static void RegisterType();
+
+  // Authored.
+  kelvo::Ref<kelvo::render::MeshRenderer> meshRenderer;
+  kelvo::Ref<kelvo::render::MeshFilter> meshFilter;
+  kelvo::Ref<kelvo::render::MeshRenderer> fadeMeshRenderer;
+  kelvo::Ref<kelvo::render::MeshFilter> fadeMeshFilter;
+  kelvo::Ref<kelvo::physics::BoxCollider> boxCollider;
+  std::shared_ptr<ColorSetList> colorSetList;
+  kelvo::Ref<kelvo::render::SpriteRenderer> arrowRenderer;
+  kelvo::Ref<kelvo::physics::Rigidbody> rigidbody;
+  float width = 0.5f;
+  float length = 1.f;
+
+ private:
+  void SetRendererOrder(const kelvo::Ref<kelvo::render::MeshRenderer>& r, int sortingOrder);
+  void FillTapeMesh();
+  void FillPeeledMesh();
+
+  // Peel state.
+  bool removing = false;
+  float currentT = 1.f;
+  float cutT = 1.f;
+  bool peeledHidden = true;
+  bool highlighted = false;
+  bool removed = false;
+  float peelRadian = 0.f;
+  kelvo::Vector2 startPointRight{0.f};
+  kelvo::Vector2 direction{0.f};
+  const Pellora::ColorSet* colorSet = nullptr;
+  float arrowAlpha = 1.f;
+
+  // Mesh buffers, allocated once and rewritten in place; the meshes are made on first use.
+  std::shared_ptr<kelvo::render::Mesh> tapeMesh;
+  std::shared_ptr<kelvo::render::Mesh> peeledMesh;
+  std::shared_ptr<kelvo::render::Mesh> fadeMesh;
+  std::array<kelvo::Vector3, kStripVertices> tapeVertices{};
+  std::array<int, kStripIndices> tapeTriangles{};
+  std::array<kelvo::Vector2, kStripVertices> tapeUvs{};
+  std::array<kelvo::Color32, kStripVertices> tapeColors{};
+  std::array<kelvo::Vector3, kStripVertices> peeledVertices{};
+  std::array<int, kStripIndices> peeledTriangles{};
+  std::array<kelvo::Vector2, kStripVertices> peeledUvs{};
+  std::array<kelvo::Color32, kStripVertices> peeledColors{};
+  std::array<kelvo::Vector3, kFadeVertices> fadeVertices{};
+  std::array<int, kFadeIndices> fadeTriangles{};
+  std::array<kelvo::Vector2, kFadeVertices> fadeUvs{};
+  std::array<kelvo::Color32, kFadeVertices> fadeColors{};
+};
+
+}  // namespace Pellora

@@ -1,0 +1,46 @@
+#include "game/loop/GameSettings.h"
+
+#include "game/GameFixture.h"
+#include "kelvo/core/Log.h"
+
+namespace Pellora {
+namespace {
+
+class GameSettingsTest : public testing::GameFixture {};
+
+TEST_F(GameSettingsTest, FirstReadOfAnyPropertyLoadsTheAsset) {
+  WriteAsset("GameSettings.asset.json",
+             R"({"type":"GameSettings","fields":{"interstitialUnlockLevel":9,
+                 "extraContainerUnlockLevel":7,"overlapLayerMask":["Stickable","Detector"]}})");
+  StartEngine();
+  EXPECT_EQ(GameSettings::InterstitialUnlockLevel(), 9);
+  EXPECT_EQ(GameSettings::ExtraContainerUnlockLevel(), 7);
+  EXPECT_EQ(GameSettings::OverlapLayerMask().value, (1u << 6) | (1u << 7));
+}
+
+TEST_F(GameSettingsTest, ShippedAssetHasTheDocumentedValues) {
+  StartEngine(/*shippedAssets=*/true);
+  EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
+  EXPECT_EQ(GameSettings::TemporaryTapeContainerCapacity(), 5);
+  EXPECT_EQ(GameSettings::ExtraContainerUnlockLevel(), 4);
+  EXPECT_EQ(GameSettings::InterstitialUnlockLevel(), 3);
+  EXPECT_TRUE(GameSettings::Randomize());
+  EXPECT_TRUE(GameSettings::OverlapLayerMask().Contains(6));
+}
+
+TEST_F(GameSettingsTest, MissingAssetLogsAndUsesBuiltInValues) {
+  StartEngine();
+  int errors = 0;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
+    if (level == kelvo::LogLevel::Error) ++errors;
+  });
+  EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
+  EXPECT_EQ(GameSettings::HintSeconds(), 6.f);
+  EXPECT_EQ(errors, 1);
+  const int after = errors;
+  (void)GameSettings::MinColors();  // the fallback is cached: no second report
+  EXPECT_EQ(errors, after);
+}
+
+}  // namespace
+}  // namespace Pellora
