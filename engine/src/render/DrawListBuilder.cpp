@@ -202,19 +202,26 @@ void DrawListBuilder::EmitPolygon(const Texture* texture, const Poly& poly, bool
     v0 = std::min(v0, poly.v[i].uv.y);
     v1 = std::max(v1, poly.v[i].uv.y);
   }
-  // Cells [k, k + 1] the polygon covers; a coordinate exactly on a whole number belongs to the
-  // cell below it, so [0, 1] stays one cell.
-  const auto cu0 = static_cast<long>(std::floor(u0));
-  const auto cv0 = static_cast<long>(std::floor(v0));
-  const long cu1 = std::max(cu0, static_cast<long>(std::ceil(u1)) - 1);
-  const long cv1 = std::max(cv0, static_cast<long>(std::ceil(v1)) - 1);
-  const long cells = (cu1 - cu0 + 1) * (cv1 - cv0 + 1);
   if (!(std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1)))
     return;
+  // Cells [k, k + 1] the polygon covers; a coordinate exactly on a whole number belongs to the
+  // cell below it, so [0, 1] stays one cell. Counted in float first: coordinates too large for
+  // a cell index are garbage, drawn unsplit like too many cells.
+  const float fu0 = std::floor(u0), fv0 = std::floor(v0);
+  const float spanU = std::max(1.f, std::ceil(u1) - fu0);
+  const float spanV = std::max(1.f, std::ceil(v1) - fv0);
+  constexpr float kMaxCoordinate = 16777216.f;  // 2^24: whole numbers stay exact in a float
+  const bool garbage =
+      spanU * spanV > static_cast<float>(kMaxCells) ||
+      std::max({std::fabs(u0), std::fabs(u1), std::fabs(v0), std::fabs(v1)}) > kMaxCoordinate;
+  const long cu0 = garbage ? 0 : static_cast<long>(fu0);
+  const long cv0 = garbage ? 0 : static_cast<long>(fv0);
+  const long cu1 = garbage ? 0 : cu0 + static_cast<long>(spanU) - 1;
+  const long cv1 = garbage ? 0 : cv0 + static_cast<long>(spanV) - 1;
 
   Poly piece = poly;
-  if (cells == 1 || cells > kMaxCells) {
-    const Vector2 shift{static_cast<float>(cu0), static_cast<float>(cv0)};
+  if (garbage || (cu0 == cu1 && cv0 == cv1)) {
+    const Vector2 shift{fu0, fv0};
     for (int i = 0; i < piece.n; ++i)
       piece.v[i].uv -= shift;
     for (int i = 1; i + 1 < piece.n; ++i) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kelvo/core/Engine.h"
 #include "kelvo/platform/SdlPlatform.h"
 
@@ -40,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{540, 960, 135, 720, {270, 480}},
                       // Twice as wide as the frame: 270 points of black bars on each side.
                       MapCase{1080, 960, 270, 0, {0, 1920}},
-                      MapCase{1080, 960, 540, 480, {540, 960}}));
+                      MapCase{1080, 960, 540, 480, {540, 960}}),
+    [](const ::testing::TestParamInfo<MapCase>& info) {
+      const MapCase& c = info.param;
+      return std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + "_at_" +
+             std::to_string(static_cast<int>(c.x)) + "_" + std::to_string(static_cast<int>(c.y));
+    });
 
 }  // namespace
 }  // namespace kelvo::test

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
 
 #include "kelvo/core/Math.h"
 #include "kelvo/render/DrawListBuilder.h"
@@ -97,6 +101,25 @@ TEST(WholeNumberSplit, UntexturedGeometryIsNotSplit) {
   EXPECT_EQ(PixelStrip(0.f, 7.f, 400.f, false).TriangleCount(), 2u);
 }
 
+TEST(WholeNumberSplit, GarbageCoordinatesAreDrawnUnsplitOrNotAtAll) {
+  struct Case {
+    float v0, v1;
+    std::size_t triangles;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{0.f, 3000.f, 2},   // more repeats than worth cutting
+                        {1e20f, 1e20f, 2},  // beyond any cell index
+                        {-1e20f, 1e20f, 2},
+                        {nan, nan, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v1);
+    const DrawList list = PixelStrip(c.v0, c.v1);
+    EXPECT_EQ(list.TriangleCount(), c.triangles);
+    for (const auto& v : list.vertices)
+      EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+  }
+}
+
 TEST(PerspectiveSubdivision, ARecedingQuadIsCutUntilAffineTexturingIsClose) {
   // A floor quad from 1 to 40 units in front of the camera: affine interpolation of its one
   // texture repeat across the screen would put the texture's middle far too low.
@@ -153,6 +176,79 @@ TEST(NearPlane, TrianglesCrossingItAreClippedNotDropped) {
     EXPECT_TRUE(std::isfinite(dv.position.x) && std::isfinite(dv.position.y));
   }
 }
+
+struct NearQuadCase {
+  const char* name;
+  float zNear, zFar;  // depths of the quad's bottom and top edges
+  float repeats;      // texture repeats along the quad's depth
+};
+
+void PrintTo(const NearQuadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string NearQuadName(const ::testing::TestParamInfo<NearQuadCase>& param) {
+  std::string n = param.param.name;
+  std::replace(n.begin(), n.end(), ' ', '_');
+  return n;
+}
+
+class LargeQuadNearTheCamera : public ::testing::TestWithParam<NearQuadCase> {};
+
+TEST_P(LargeQuadNearTheCamera, BuildsAWellFormedListAndReusesItsStorage) {
+  // A floor quad far wider than the view on a 1080 × 1920 target, from close to (or behind)
+  // the near plane out to the far distance: clipping, cutting and subdivision all apply.
+  const NearQuadCase& p = GetParam();
+  static const render::Texture texture(64, 64);
+  const RenderVertex v[4] = {{{-50, -1, p.zNear}, {0, 0}, {}},
+                             {{50, -1, p.zNear}, {p.repeats, 0}, {}},
+                             {{50, -1, p.zFar}, {p.repeats, p.repeats}, {}},
+                             {{-50, -1, p.zFar}, {0, p.repeats}, {}}};
+  const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+  DrawListBuilder::View view;
+  view.aspect = 1080.f / 1920.f;
+  DrawList list;
+  DrawListBuilder b;
+  b.SetView(view);
+  const render::DrawVertex* storage = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    b.Begin(list, 1080, 1920, 1080, 1920, Color::Black());
+    b.AddWorld(&texture, v, idx);
+    b.AddWorld(nullptr, v, idx);
+    b.Finish();
+    ASSERT_GT(list.TriangleCount(), 2u);
+    std::size_t indices = 0;
+    for (const render::DrawCommand& c : list.commands) {
+      ASSERT_EQ(c.firstIndex, indices);
+      ASSERT_LE(c.firstVertex + c.vertexCount, list.vertices.size());
+      for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i)
+        ASSERT_LT(list.indices[i], c.vertexCount);
+      indices += c.indexCount;
+      for (std::uint32_t i = c.firstVertex; i < c.firstVertex + c.vertexCount; ++i) {
+        const render::DrawVertex& dv = list.vertices[i];
+        ASSERT_TRUE(std::isfinite(dv.position.x) && std::isfinite(dv.position.y));
+        if (c.texture) {  // textured pieces stay inside one repeat
+          ASSERT_GE(dv.uv.x, -1e-4f);
+          ASSERT_LE(dv.uv.x, 1.f + 1e-4f);
+        }
+      }
+    }
+    ASSERT_EQ(indices, list.indices.size());
+    if (frame == 1)
+      storage = list.vertices.data();
+    if (frame == 2) {
+      EXPECT_EQ(list.vertices.data(), storage);  // warm: no regrowth
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, LargeQuadNearTheCamera,
+    ::testing::Values(NearQuadCase{"grazing the near plane", 0.3001f, 200.f, 1.f},
+                      NearQuadCase{"crossing the near plane", -20.f, 200.f, 1.f},
+                      NearQuadCase{"tiled and crossing", -5.f, 50.f, 30.f},
+                      NearQuadCase{"huge depth ratio", 0.30001f, 999.f, 8.f}),
+    NearQuadName);
 
 }  // namespace
 }  // namespace kelvo::test

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "UIFixture.h"
+#include "kelvo/render/Camera.h"
 #include "kelvo/render/Renderer.h"
+#include "kelvo/render/Sprite.h"
 #include "kelvo/render/TextRasterizer.h"
 #include "kelvo/ui/CanvasGroup.h"
 #include "kelvo/ui/Image.h"
@@ -91,6 +95,69 @@ TEST_F(DrawTest, CameraSpaceCanvasSubmitsWorldItemsAtItsPlane) {
   // The bottom-left corner lands on its pixel: (540 − 440 − 100, 960 − 860 − 100).
   EXPECT_NEAR(camera->WorldToScreenPoint(v.position).x, 0.f, 0.05f);
   EXPECT_NEAR(camera->WorldToScreenPoint(v.position).y, 0.f, 0.05f);
+}
+
+// Every command's triangles name vertices of that command, and every vertex is finite.
+void ExpectWellFormed(const render::DrawList& list) {
+  std::size_t indices = 0;
+  for (const render::DrawCommand& c : list.commands) {
+    ASSERT_EQ(c.firstIndex, indices);
+    ASSERT_LE(c.firstVertex + c.vertexCount, list.vertices.size());
+    ASSERT_LE(c.firstIndex + c.indexCount, list.indices.size());
+    for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i)
+      ASSERT_LT(list.indices[i], c.vertexCount) << "index " << i;
+    indices += c.indexCount;
+  }
+  EXPECT_EQ(indices, list.indices.size());
+  for (const render::DrawVertex& v : list.vertices) {
+    ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+    ASSERT_TRUE(std::isfinite(v.uv.x) && std::isfinite(v.uv.y));
+  }
+}
+
+float PixelArea(const render::DrawList& list) {
+  float area = 0.f;
+  for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const Vector2 p = list.IndexedVertex(i).position;
+    const Vector2 q = list.IndexedVertex(i + 1).position;
+    const Vector2 r = list.IndexedVertex(i + 2).position;
+    area += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+  }
+  return area;
+}
+
+TEST_F(DrawTest, FullScreenImageOnACameraSpaceCanvasFillsTheScreenFrameAfterFrame) {
+  GameObject* cam = GameObject::Create("Camera");
+  auto* camera = cam->AddComponent<render::Camera>();
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetWorldCamera(camera);
+  auto texture = std::make_shared<render::Texture>(1080, 1920);
+  struct Case {
+    const char* name;
+    float planeDistance;
+    bool textured;
+  };
+  const Case cases[] = {{"far", 10.f, true},
+                        {"just past the near plane", camera->NearClipPlane() + 0.01f, true},
+                        {"untextured", 10.f, false}};
+  Image* image = MakeImage("full", canvas->GetRectTransform(), {0, 0}, {1080, 1920});
+  const render::Renderer& renderer = engine.Module<render::Renderer>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas->SetPlaneDistance(c.planeDistance);
+    image->SetSprite(c.textured ? render::Sprite::FromTexture(texture) : nullptr);
+    Frame();
+    const render::DrawList& list = renderer.LastDrawList();
+    ASSERT_FALSE(list.commands.empty());
+    ExpectWellFormed(list);
+    EXPECT_NEAR(PixelArea(list), 1080.f * 1920.f, 1080.f * 1920.f * 1e-3f);
+    // Warm: later frames of the same scene reuse the list's storage.
+    const render::DrawVertex* storage = list.vertices.data();
+    for (int i = 0; i < 3; ++i)
+      Frame();
+    EXPECT_EQ(renderer.LastDrawList().vertices.data(), storage);
+    ExpectWellFormed(renderer.LastDrawList());
+  }
 }
 
 TEST_F(DrawTest, TextRasterisesJapaneseAndChinese) {
