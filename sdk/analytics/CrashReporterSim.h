@@ -1,0 +1,24 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/hypercasual/analytics/IAnalyticsBackend.h"
+
+namespace sdk {
+
+/// Stand-in of the crash reporter: appends every report to crashes.log. Thread-safe.
+class CrashReporterSim final : public Orvik::HyperCasual::ICrashReporter {
+ public:
+  explicit CrashReporterSim(const std::string& dataFolder);
+  void LogException(const std::string& message) override;
+  std::vector<std::string> Reports() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::string path_;
+  std::vector<std::string> reports_;
+};
+
+}  // namespace sdk

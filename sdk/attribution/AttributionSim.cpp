@@ -1,0 +1,177 @@
+#include "sdk/attribution/AttributionSim.h"
+
+#include "kelvo/core/Log.h"
+
+namespace sdk {
+
+using Orvik::HyperCasual::AdRevenueRecord;
+using Orvik::HyperCasual::AttributionConfig;
+using Orvik::HyperCasual::AttributionEvent;
+
+AttributionSim::AttributionSim(SdkConfig::Attribution config, const std::string& dataFolder)
+    : settings_(std::move(config)),
+      file_(dataFolder.empty() ? std::string() : dataFolder + "/attribution.jsonl") {}
+
+AttributionSim::~AttributionSim() {
+  WaitIdle();
+}
+
+AttributionSim::AttributionRecord AttributionSim::ConfiguredRecord() const {
+  AttributionRecord r;
+  r.trackerToken = settings_.trackerToken;
+  r.trackerName = settings_.trackerName;
+  r.network = settings_.network;
+  r.campaign = settings_.campaign;
+  r.adgroup = settings_.adgroup;
+  r.creative = settings_.creative;
+  r.clickLabel = settings_.clickLabel;
+  r.costType = settings_.costType;
+  r.costAmount = settings_.costAmount;
+  r.costCurrency = settings_.costCurrency;
+  r.fbInstallReferrer = settings_.installReferrer;
+  return r;
+}
+
+void AttributionSim::InitSdk(const AttributionConfig& config) {
+  std::lock_guard lock(mutex_);
+  if (config_) {
+    kelvo::Log::Warning("sdk: attribution SDK initialised twice; ignored");
+    return;
+  }
+  config_ = config;
+  if (!config.firstSessionDelay) {
+    sessionStarted_ = true;
+    untilAttribution_ = settings_.attributionDelay;
+  }
+}
+
+void AttributionSim::TrackEvent(const AttributionEvent& event) {
+  nlohmann::ordered_json record;
+  record["kind"] = "event";
+  record["token"] = event.token ? nlohmann::ordered_json(*event.token) : nullptr;
+  if (event.revenue) {
+    record["revenue"] = *event.revenue;
+    record["currency"] = event.currency;
+  }
+  file_.Append(record);
+  std::lock_guard lock(mutex_);
+  events_.push_back(event);
+}
+
+void AttributionSim::TrackAdRevenue(const AdRevenueRecord& revenue) {
+  nlohmann::ordered_json record;
+  record["kind"] = "ad_revenue";
+  record["source"] = revenue.source;
+  record["revenue"] = revenue.revenue;
+  record["currency"] = revenue.currency;
+  record["network"] = revenue.network;
+  record["ad_unit"] = revenue.adUnit;
+  record["placement"] = revenue.placement;
+  file_.Append(record);
+  std::lock_guard lock(mutex_);
+  revenues_.push_back(revenue);
+}
+
+void AttributionSim::GetAttribution(Callback callback) {
+  std::unique_lock lock(mutex_);
+  if (attribution_) {
+    AttributionRecord record = *attribution_;
+    lock.unlock();
+    Deliver({std::move(callback)}, std::move(record));
+    return;
+  }
+  pendingRequests_.push_back(std::move(callback));
+}
+
+void AttributionSim::EndFirstSessionDelay() {
+  std::lock_guard lock(mutex_);
+  if (!config_ || sessionStarted_)
+    return;
+  sessionStarted_ = true;
+  untilAttribution_ = settings_.attributionDelay;
+}
+
+void AttributionSim::Tick(float dt) {
+  std::vector<Callback> callbacks;
+  AttributionRecord record;
+  {
+    std::lock_guard lock(mutex_);
+    if (untilAttribution_ < 0.f)
+      return;
+    untilAttribution_ -= dt;
+    if (untilAttribution_ > 0.f)
+      return;
+    untilAttribution_ = -1.f;
+    attribution_ = ConfiguredRecord();
+    record = *attribution_;
+    callbacks.swap(pendingRequests_);
+    if (config_ && config_->attributionChanged)
+      callbacks.push_back(config_->attributionChanged);
+  }
+  Deliver(std::move(callbacks), std::move(record));
+}
+
+void AttributionSim::SimulateAttributionChanged(const AttributionRecord& record, int times) {
+  Callback changed;
+  {
+    std::lock_guard lock(mutex_);
+    if (!config_ || !config_->attributionChanged)
+      return;
+    changed = config_->attributionChanged;
+    attribution_ = record;
+  }
+  for (int i = 0; i < times; ++i)
+    Deliver({changed}, record);
+}
+
+void AttributionSim::Deliver(std::vector<Callback> callbacks, AttributionRecord record) {
+  if (callbacks.empty())
+    return;
+  std::thread worker([callbacks = std::move(callbacks), record = std::move(record)] {
+    for (const Callback& callback : callbacks) {
+      if (callback)
+        callback(record);
+    }
+  });
+  std::lock_guard lock(mutex_);
+  threads_.push_back(std::move(worker));
+}
+
+void AttributionSim::WaitIdle() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(threads_);
+  }
+  for (std::thread& t : threads) {
+    if (t.joinable())
+      t.join();
+  }
+}
+
+bool AttributionSim::Initialized() const {
+  std::lock_guard lock(mutex_);
+  return config_.has_value();
+}
+
+bool AttributionSim::SessionStarted() const {
+  std::lock_guard lock(mutex_);
+  return sessionStarted_;
+}
+
+std::optional<AttributionConfig> AttributionSim::Config() const {
+  std::lock_guard lock(mutex_);
+  return config_;
+}
+
+std::vector<AttributionEvent> AttributionSim::TrackedEvents() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+std::vector<AdRevenueRecord> AttributionSim::AdRevenues() const {
+  std::lock_guard lock(mutex_);
+  return revenues_;
+}
+
+}  // namespace sdk

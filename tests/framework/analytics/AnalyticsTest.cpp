@@ -1,0 +1,262 @@
+#include "framework/hypercasual/analytics/Analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "framework/device/ServiceTestFixture.h"
+#include "framework/hypercasual/analytics/FirebaseWrapper.h"
+#include "framework/hypercasual/attribution/AdjustWrapper.h"
+#include "kelvo/core/GameObject.h"
+
+namespace {
+
+using namespace Orvik::HyperCasual;
+using testing_services::RecordingFirebase;
+using testing_services::ServicesTest;
+
+struct TrimCase {
+  const char* name;
+  std::string input;
+  std::size_t expectedUnits;
+  std::string expected;  // empty: only the unit count is checked
+};
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += piece;
+  return s;
+}
+
+class ParamTrimTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(ParamTrimTest, StringValuesKeepAtMost99Utf16Units) {
+  const TrimCase& c = GetParam();
+  const std::vector<Param> params{Param(Orvik::HyperCasual::ParamType::LevelName, c.input),
+                                  Param("custom", c.input)};
+  for (const Param& p : params) {
+    EXPECT_EQ(p.ValueType, ValueType::String);
+    EXPECT_EQ(Param::Utf16Length(p.StringValue), c.expectedUnits) << c.name;
+    if (!c.expected.empty())
+      EXPECT_EQ(p.StringValue, c.expected) << c.name;
+    EXPECT_EQ(c.input.rfind(p.StringValue, 0), 0u) << c.name << ": not a prefix";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParamTrimTest,
+    ::testing::Values(
+        TrimCase{"98 kept", std::string(98, 'a'), 98, std::string(98, 'a')},
+        TrimCase{"99 kept", std::string(99, 'b'), 99, std::string(99, 'b')},
+        TrimCase{"150 cut", std::string(150, 'c'), 99, std::string(99, 'c')},
+        TrimCase{"empty", "", 0, ""},
+        // Japanese: one unit, three bytes each.
+        TrimCase{"kana", Repeat("あ", 120), 99, Repeat("あ", 99)},
+        // A pair that would straddle unit 99 is left out whole.
+        TrimCase{"pair at the limit", std::string(98, 'd') + "😀" + "e", 98, std::string(98, 'd')},
+        TrimCase{"pair inside", std::string(97, 'd') + "😀" + "ef", 99, std::string(97, 'd') + "😀"},
+        // A stray byte counts as one unit and is kept as it is.
+        TrimCase{"invalid bytes", std::string(120, '\xff'), 99, std::string(99, '\xff')}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return n;
+    });
+
+TEST(ParamTest, ConstructorsSetTypeValueAndName) {
+  const std::optional<std::string> absent;
+  const Param fromAbsent("x", absent);
+  EXPECT_EQ(fromAbsent.StringValue, "");
+  EXPECT_EQ(fromAbsent.ValueType, ValueType::String);
+  const Param i(ParamType::Index, 7);
+  EXPECT_EQ(i.ValueType, ValueType::Int);
+  EXPECT_EQ(i.IntValue, 7);
+  EXPECT_TRUE(i.CustomName.empty());
+  const Param f("revenue", 0.5);
+  EXPECT_EQ(f.Type, ParamType::Custom);
+  EXPECT_EQ(f.ValueType, ValueType::Float);
+  EXPECT_EQ(f.CustomName, "revenue");
+  EXPECT_EQ(f.IntValue, 0);
+  EXPECT_TRUE(f.StringValue.empty());
+  // A typed event loses its custom name; a custom one keeps it.
+  EXPECT_TRUE(Event(EventType::LevelStart, "named", {}).CustomName.empty());
+  EXPECT_EQ(Event(EventType::Custom, "named", {}).CustomName, "named");
+}
+
+TEST(FirebaseParameterTest, NamesComeFromTheTableOrTheCustomName) {
+  EXPECT_EQ(FirebaseWrapper::CreateFirebaseParameter(Param(ParamType::AdUnitName, "u"))->name,
+            "ad_unit_name");
+  EXPECT_EQ(FirebaseWrapper::CreateFirebaseParameter(Param("my_param", 3))->name, "my_param");
+  EXPECT_FALSE(FirebaseWrapper::CreateFirebaseParameter(Param(std::string(), 3)).has_value());
+  const auto v = FirebaseWrapper::CreateFirebaseParameter(Param(ParamType::Value, 1.25));
+  ASSERT_TRUE(std::holds_alternative<double>(v->value));
+  EXPECT_DOUBLE_EQ(std::get<double>(v->value), 1.25);
+}
+
+class AnalyticsTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    MakeAnalytics();
+  }
+  void MakeAnalytics() {
+    kelvo::GameObject* kit = kelvo::GameObject::Create("Kit");
+    wrapper = kit->AddComponent<AdjustWrapper>();
+    analytics = std::make_unique<Analytics>(kelvo::Ref<AdjustWrapper>(wrapper));
+  }
+
+  /// The real wrapper on the backend stand-in, after its check has come back to the main thread.
+  std::shared_ptr<FirebaseWrapper> ConnectBackend() {
+    auto firebase = std::make_shared<FirebaseWrapper>(false);
+    analytics->SetFirebase(firebase);
+    analyticsBackend->WaitIdle();
+    return firebase;
+  }
+
+  std::vector<std::string> BackendNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : analyticsBackend->Events())
+      names.push_back(e.name);
+    return names;
+  }
+
+  AdjustWrapper* wrapper = nullptr;
+  std::unique_ptr<Analytics> analytics;
+};
+
+TEST_F(AnalyticsTest, EventsQueuedBeforeTheBackendAreSentInOrderOnceItIsAvailable) {
+  analytics->AddEvent(EventType::LevelStart, {Param(ParamType::LevelName, "1")});
+  analytics->AddEvent("ov_first_open", {Param("install_time", std::int64_t{1700000000000000})});
+  analytics->ManualUpdate();
+  EXPECT_EQ(analytics->QueuedCount(), 2u);
+  auto firebase = ConnectBackend();
+  EXPECT_TRUE(firebase->Initializing());
+  analytics->AddEvent("ov_level_fail");
+  analytics->ManualUpdate();
+  EXPECT_EQ(analytics->QueuedCount(), 3u);  // the continuation has not run yet
+  Step();                                   // the hand-off runs at the start of the frame
+  EXPECT_FALSE(firebase->Initializing());
+  EXPECT_TRUE(firebase->Ready());
+  EXPECT_TRUE(logs.Has("FirebaseApp.CheckAndFixDependenciesAsync End: time="));
+  EXPECT_TRUE(logs.Has("Status=Available"));
+  analytics->ManualUpdate();
+  EXPECT_EQ(BackendNames(),
+            (std::vector<std::string>{"level_start", "ov_first_open", "ov_level_fail"}));
+  // Draining: a new event goes out in the same call.
+  analytics->AddEvent("ov_error", {Param("arg", "x")});
+  EXPECT_EQ(analyticsBackend->Events().size(), 4u);
+  EXPECT_EQ(analytics->QueuedCount(), 0u);
+}
+
+TEST_F(AnalyticsTest, AnEventWithoutParametersIsLoggedWithTheNameAlone) {
+  ConnectBackend();
+  Step();
+  analytics->AddEvent("ov_store_review");
+  analytics->AddEvent(EventType::AdImpression, {Param(ParamType::Value, 0.01)});
+  const auto events = analyticsBackend->Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(events[0].parameters.empty());
+  ASSERT_EQ(events[1].parameters.size(), 1u);
+  EXPECT_EQ(events[1].name, "ad_impression");
+  EXPECT_EQ(events[1].parameters[0]->name, "value");
+}
+
+struct DeadCase {
+  const char* name;
+  bool dummy;
+  std::string status;
+};
+
+class DeadBackendTest : public AnalyticsTest, public ::testing::WithParamInterface<DeadCase> {};
+
+TEST_P(DeadBackendTest, EveryEventIsDroppedAndNothingIsSent) {
+  sdk::SdkConfig config = testing_services::QuietConfig();
+  config.analytics.dependencyStatus = GetParam().status;
+  Build(config);
+  MakeAnalytics();
+  auto firebase = std::make_shared<FirebaseWrapper>(GetParam().dummy);
+  analytics->SetFirebase(firebase);
+  analytics->SetUserProperty({{"start_version", "1.0"}});
+  analyticsBackend->WaitIdle();
+  Step();
+  analytics->AddEvent("ov_first_open");
+  analytics->ManualUpdate();
+  EXPECT_EQ(analytics->QueuedCount(), 0u);
+  EXPECT_TRUE(analyticsBackend->Events().empty());
+  EXPECT_TRUE(analyticsBackend->UserProperties().empty());
+  EXPECT_FALSE(firebase->Ready());
+  EXPECT_FALSE(firebase->Initializing());
+  EXPECT_EQ(logs.Has("Firebase Dependencies error: UnavailableMissing", kelvo::LogLevel::Error),
+            !GetParam().dummy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeadBackendTest,
+                         ::testing::Values(DeadCase{"dummy", true, "Available"},
+                                           DeadCase{"missing", false, "UnavailableMissing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnalyticsTest, OnlyTheUserPropertyPendingWhenTheBackendStartsIsSent) {
+  analytics->SetUserProperty({{"start_version", "1.0"}});
+  analytics->SetUserProperty({{"test_group_0", "A"}, {"test_group_1", "B"}});
+  ConnectBackend();
+  Step();
+  analytics->ManualUpdate();
+  EXPECT_TRUE(analytics->UserPropertySent());
+  analytics->SetUserProperty({{"late", "x"}});
+  analytics->ManualUpdate();
+  EXPECT_EQ(analyticsBackend->UserProperties(), (std::vector<std::pair<std::string, std::string>>{
+                                                    {"test_group_0", "A"}, {"test_group_1", "B"}}));
+}
+
+TEST_F(AnalyticsTest, RevenueQueuesTwoEventsAndOneAttributionRecord) {
+  auto firebase = std::make_shared<RecordingFirebase>();
+  analytics->SetFirebase(firebase);
+  analytics->AddRevenueEvent("rewarded", 0.02, "Mintegral", "3333cccc4444dddd", "add_slot_4",
+                             "REWARDED");
+  EXPECT_EQ(firebase->Names(), (std::vector<std::string>{"ov_revenue", "#3"}));
+  EXPECT_EQ(firebase->events[1].Parameters.size(), 7u);
+  ASSERT_EQ(attribution->AdRevenues().size(), 1u);
+  const AdRevenueRecord r = attribution->AdRevenues()[0];
+  EXPECT_EQ(r.network, "Mintegral");
+  EXPECT_EQ(r.adUnit, "3333cccc4444dddd");
+  EXPECT_EQ(r.placement, "add_slot_4");
+  EXPECT_DOUBLE_EQ(r.revenue, 0.02);
+}
+
+TEST_F(AnalyticsTest, PurchaseIsQueuedForwardedAndLogged) {
+  auto firebase = std::make_shared<RecordingFirebase>();
+  analytics->SetFirebase(firebase);
+  wrapper->ManualStart();
+  analytics->AddPurchaseEvent(Item{"remove_ads", "¥370", 370.0, "JPY"});
+  ASSERT_EQ(firebase->Count("ov_purchase"), 1);
+  EXPECT_EQ(firebase->events[0].Parameters[1].FloatValue, 370.0);
+  const auto events = attribution->TrackedEvents();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().revenue, 370.0);
+  EXPECT_EQ(events.back().currency, "JPY");
+  EXPECT_TRUE(logs.Has("PurchaseEvent: remove_ads 370 JPY ¥370"));
+}
+
+TEST_F(AnalyticsTest, BackendWritesEachEventAsOneJsonLineEvenWithNaN) {
+  ConnectBackend();
+  Step();
+  analytics->AddEvent("ov_resolution", {Param("avg_ms", std::nan("")), Param("name", "\xff\xfe")});
+  analytics->SetUserProperty({{"k", "v"}});
+  std::ifstream in(dataDir / "analytics.jsonl");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line))
+    lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);  // none was pending before, so this first list is sent
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["kind"], "user_property");
+  const auto json = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(json["name"], "ov_resolution");
+  EXPECT_TRUE(json["params"][0]["value"].is_null());
+  EXPECT_EQ(json["params"][0]["type"], "double");
+  EXPECT_EQ(json["params"][1]["type"], "string");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The sound manager over the engine's real resources and audio module.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/hypercasual/sound/Channel.h"
+#include "framework/hypercasual/sound/SoundManager.h"
+#include "framework/sound/SoundTestFixture.h"
+#include "kelvo/audio/AudioClip.h"
+#include "kelvo/core/Engine.h"
+
+namespace Orvik::HyperCasual::sound_test {
+namespace {
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+/// A mono 16-bit WAV of `frames` silent frames at 22050 Hz.
+std::string SilentWav(std::uint32_t frames) {
+  auto u32 = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const std::uint32_t data = frames * 2;
+  return "RIFF" + u32(36 + data) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(22050) +
+         u32(44100) + u16(2) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+}
+
+TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
+  const auto dir = std::filesystem::temp_directory_path() / "orvik_sound_assets_test";
+  std::filesystem::remove_all(dir);
+  WriteFile(dir / "Sounds/click.wav", SilentWav(2205));                  // 0.1 s
+  WriteFile(dir / "Sounds/broken.wav", SilentWav(2205).substr(0, 100));  // truncated
+  WriteFile(dir / "Sounds/notes.json", "{}");
+  kelvo::EngineConfig config;
+  config.assetsDir = dir.string();
+  kelvo::Engine engine(config);
+  auto* sm = kelvo::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+  sm->ManualStart();
+  LogCapture exceptions(kelvo::LogLevel::Exception);
+  const int click = sm->PlaySe("click");
+  sm->PlaySe("broken");
+  sm->PlaySe("notes");
+  sm->PlaySe("absent");
+  for (int i = 0; i < 30 && sm->IsAnyClipLoading({"click", "broken", "notes", "absent"}); ++i) {
+    engine.Workers().WaitIdle();
+    engine.Step(1.f / 60.f);
+    sm->ManualUpdate(1.f / 60.f);
+  }
+  EXPECT_TRUE(sm->SeChannels()[click]->Playing());
+  std::sort(exceptions.messages.begin(), exceptions.messages.end());
+  EXPECT_EQ(exceptions.messages, (std::vector<std::string>{"can't load asset name=absent",
+                                                           "can't load asset name=broken",
+                                                           "can't load asset name=notes"}));
+  for (int i = 0; i < 12; ++i) {
+    engine.Step(1.f / 60.f);
+    sm->ManualUpdate(1.f / 60.f);
+  }
+  EXPECT_FALSE(sm->SeChannels()[click]->Busy());  // 0.1 s: ended
+  EXPECT_EQ(sm->PlaySe("absent"), 0);
+  engine.Step(1.f / 60.f);
+  sm->ManualUpdate(1.f / 60.f);
+  EXPECT_EQ(exceptions.messages.size(), 3u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoundAssets, EveryGameSoundIsAShortClipAndTheMusicLoopsSeamlessly) {
+  const std::string folder = std::string(KELVO_DEFAULT_ASSETS_DIR) + "/Sounds/";
+  const char* effects[] = {"tape_1",       "tape_2",       "tape_3",  "tape_4",
+                           "tape_in",      "box_complete", "box_out", "level_complete",
+                           "level_failed", "popup_open",   "click"};
+  for (const char* name : effects) {
+    SCOPED_TRACE(name);
+    std::string error;
+    auto clip = kelvo::audio::AudioClip::LoadWavFile(folder + name + ".wav", name, 48000, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_GT(clip->Length(), 0.03f);
+    EXPECT_LT(clip->Length(), 2.f);
+  }
+  std::string error;
+  auto music =
+      kelvo::audio::AudioClip::LoadWavFile(folder + "bgm_main.wav", "bgm_main", 48000, error);
+  ASSERT_TRUE(music) << error;
+  EXPECT_GT(music->Length(), 4.f);
+  const std::vector<float>& s = *music->Data();
+  EXPECT_LT(std::abs(s[s.size() - 2] - s[0]), 0.02f);  // the wrap is no louder than a step
+}
+
+}  // namespace
+}  // namespace Orvik::HyperCasual::sound_test
