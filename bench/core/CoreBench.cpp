@@ -3,63 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <nlohmann/json.hpp>
 
+#include "common/AllocationCounter.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/routine/Routine.h"
-
-// The replaced operators pair malloc with free; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace kelvo {
 namespace {
@@ -96,11 +47,12 @@ void BM_StepSceneOf10000Objects(benchmark::State& state) {
   BuildScene(engine, 10000);
   for (int i = 0; i < 10; ++i)
     engine.Step(1.f / 60.f);
-  const std::size_t before = allocations.load();
+  const std::size_t before = kelvo::bench::Allocations();
   for (auto _ : state)
     engine.Step(1.f / 60.f);
-  state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(kelvo::bench::Allocations() - before),
+                         benchmark::Counter::kAvgIterations);
   state.counters["objects"] = 10000;
 }
 BENCHMARK(BM_StepSceneOf10000Objects)->Unit(benchmark::kMicrosecond);
@@ -113,11 +65,12 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
   engine.AddHook(Phase::Render, [] {});
   for (int i = 0; i < 120; ++i)
     engine.Step(1.f / 60.f);  // warm up: lists reach their size
-  const std::size_t before = allocations.load();
+  const std::size_t before = kelvo::bench::Allocations();
   for (auto _ : state)
     engine.Step(1.f / 60.f);
-  state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(kelvo::bench::Allocations() - before),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,12 @@
 #include "kelvo/render/MeshRenderer.h"
 #include "kelvo/render/Renderer.h"
 #include "kelvo/render/SdlBackend.h"
+#include "kelvo/render/Sprite.h"
+#include "kelvo/ui/Canvas.h"
+#include "kelvo/ui/Image.h"
+#include "kelvo/ui/RectTransform.h"
+#include "kelvo/ui/Text.h"
+#include "kelvo/ui/UISystem.h"
 
 namespace {
 
@@ -106,6 +112,38 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["commands"] = static_cast<double>(r.LastDrawList().commands.size());
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMillisecond);
+
+// The same 1 000 meshes with 200 real UI elements (rounded images and short texts) on an overlay
+// canvas, drawn through the UI module's own submission.
+void BM_BuildDrawListWithUiWidgets(benchmark::State& state) {
+  Scene scene(1080, 1920, 1000);
+  scene.engine.Module<render::Renderer>().RemoveContributor(scene.ui.get());
+  scene.engine.Module<ui::UISystem>();
+  GameObject* root = GameObject::Create("Canvas");
+  ui::RectTransform::AddTo(*root);
+  root->AddComponent<ui::Canvas>()->SetRenderMode(ui::RenderMode::ScreenSpaceOverlay);
+  auto sprite = render::Sprite::RoundedRect(96, 48, 16);
+  for (int i = 0; i < 200; ++i) {
+    GameObject* g = GameObject::Create("Element", &root->transform());
+    ui::RectTransform* rect = ui::RectTransform::AddTo(*g);
+    rect->SetAnchoredPosition(
+        {static_cast<float>((i % 10) * 100 - 450), static_cast<float>((i / 10) * 90 - 900)});
+    rect->SetSizeDelta({96, 48});
+    if (i % 2 == 0) {
+      g->AddComponent<ui::Image>()->SetSprite(sprite);
+    } else {
+      g->AddComponent<ui::Text>()->SetText("STAGE " + std::to_string(i));
+    }
+  }
+  render::Renderer& r = scene.engine.Module<render::Renderer>();
+  scene.engine.Step(1.f / 60.f);  // lays out the canvas and rasterises the texts once
+  for (auto _ : state) {
+    const render::DrawList& list = r.BuildFrame();
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+  state.counters["triangles"] = static_cast<double>(r.LastDrawList().TriangleCount());
+}
+BENCHMARK(BM_BuildDrawListWithUiWidgets)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareRaster540x960(benchmark::State& state) {
   Scene scene(540, 960, static_cast<int>(state.range(0)));

@@ -4,44 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "common/AllocationCounter.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/tween/Tweens.h"
-
-// The replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -105,14 +75,14 @@ void ReportFrame(benchmark::State& state, std::size_t allocs) {
 void BM_AdvanceTweensAndSequences(benchmark::State& state) {
   World world(10000, 1000);
   TweenManager& m = world.engine.Module<TweenManager>();
-  const std::size_t before = allocations.load();
+  const std::size_t before = kelvo::bench::Allocations();
   double seconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     m.Advance(static_cast<float>(kFrameSeconds), static_cast<float>(kFrameSeconds));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  ReportFrame(state, allocations.load() - before);
+  ReportFrame(state, kelvo::bench::Allocations() - before);
   const double perFrame = state.iterations() ? seconds / state.iterations() : 0.0;
   state.counters["share_of_16.7ms_pct"] = perFrame / kFrameSeconds * 100.0;
   state.counters["active"] = static_cast<double>(m.ActiveCount());
@@ -122,10 +92,10 @@ BENCHMARK(BM_AdvanceTweensAndSequences)->Unit(benchmark::kMillisecond);
 // The same through the whole engine frame (scene with 6 000 idle objects included).
 void BM_EngineFrameWithTweens(benchmark::State& state) {
   World world(10000, 1000);
-  const std::size_t before = allocations.load();
+  const std::size_t before = kelvo::bench::Allocations();
   for (auto _ : state)
     world.engine.Step(static_cast<float>(kFrameSeconds));
-  ReportFrame(state, allocations.load() - before);
+  ReportFrame(state, kelvo::bench::Allocations() - before);
 }
 BENCHMARK(BM_EngineFrameWithTweens)->Unit(benchmark::kMillisecond);
 
