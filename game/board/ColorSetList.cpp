@@ -7,9 +7,11 @@ namespace kelvo {
 
 bool FieldCodec<Pellora::ColorSet>::Read(Pellora::ColorSet& out, const nlohmann::json& j,
                                          FieldContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected a colour set object"), false;
+  if (!j.is_object())
+    return ctx.Fail("expected a colour set object"), false;
   Pellora::ColorSet c;
-  if (auto it = j.find("_name"); it != j.end() && !FieldCodec<std::string>::Read(c._name, *it, ctx)) {
+  if (auto it = j.find("_name");
+      it != j.end() && !FieldCodec<std::string>::Read(c._name, *it, ctx)) {
     return false;
   }
   if (auto it = j.find("_tapeColor");
@@ -35,13 +37,15 @@ void ColorSetList::RegisterType() {
 
 const ColorSet* ColorSetList::Get(std::string_view name) const {
   for (const ColorSet& c : _colorSets) {
-    if (c.Name() == name) return &c;
+    if (c.Name() == name)
+      return &c;
   }
   return nullptr;
 }
 
 const ColorSet* ColorSetList::GetRandom() const {
-  if (_colorSets.empty()) return nullptr;
+  if (_colorSets.empty())
+    return nullptr;
   const int i = kelvo::Random::Range(0, static_cast<int>(_colorSets.size()));
   return &_colorSets[static_cast<std::size_t>(i)];
 }
@@ -49,7 +53,8 @@ const ColorSet* ColorSetList::GetRandom() const {
 std::vector<std::string> ColorSetList::GetNames() const {
   std::vector<std::string> names;
   names.reserve(_colorSets.size());
-  for (const ColorSet& c : _colorSets) names.push_back(c.Name());
+  for (const ColorSet& c : _colorSets)
+    names.push_back(c.Name());
   return names;
 }
 

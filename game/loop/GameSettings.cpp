@@ -38,9 +38,9 @@ void GameSettings::RegisterType() {
 
 const GameSettings& GameSettings::Instance() {
   const kelvo::Engine* engine = kelvo::Engine::Current();
-  const bool stale = !instance || instanceEngine != engine ||
-                     (engine && !instanceIsFallback &&
-                      !kelvo::Resources::IsLoaded<GameSettings>("GameSettings"));
+  const bool stale =
+      !instance || instanceEngine != engine ||
+      (engine && !instanceIsFallback && !kelvo::Resources::IsLoaded<GameSettings>("GameSettings"));
   if (stale) {
     std::string error = "no engine is running";
     instance = engine ? std::static_pointer_cast<GameSettings>(kelvo::Resources::LoadUntyped(

@@ -9,13 +9,16 @@ namespace kelvo {
 bool FieldCodec<Pellora::LevelTable::LevelMetaData>::Read(Pellora::LevelTable::LevelMetaData& out,
                                                           const nlohmann::json& j,
                                                           FieldContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected {\"loadPath\": ..., \"guid\": ...}"), false;
+  if (!j.is_object())
+    return ctx.Fail("expected {\"loadPath\": ..., \"guid\": ...}"), false;
   Pellora::LevelTable::LevelMetaData m;
   if (auto it = j.find("loadPath"); it != j.end()) {
-    if (!FieldCodec<std::string>::Read(m.loadPath, *it, ctx)) return false;
+    if (!FieldCodec<std::string>::Read(m.loadPath, *it, ctx))
+      return false;
   }
   if (auto it = j.find("guid"); it != j.end()) {
-    if (!FieldCodec<std::string>::Read(m.guid, *it, ctx)) return false;
+    if (!FieldCodec<std::string>::Read(m.guid, *it, ctx))
+      return false;
   }
   out = std::move(m);
   return true;
@@ -39,14 +42,17 @@ int LevelTable::GetLoopCount(int levelIndex) const {
 }
 
 std::shared_ptr<kelvo::Prefab> LevelTable::LoadTemplate(int levelIndex) const {
-  if (Count() == 0) return nullptr;
+  if (Count() == 0)
+    return nullptr;
   const int i = GetActualLevelIndex(levelIndex);
-  if (i < 0) return nullptr;  // a negative index has no entry
+  if (i < 0)
+    return nullptr;  // a negative index has no entry
   const std::string& path = _levelMetaDataList[static_cast<std::size_t>(i)].loadPath;
   std::string error;
   auto prefab = std::static_pointer_cast<kelvo::Prefab>(
       kelvo::Resources::LoadUntyped(std::type_index(typeid(kelvo::Prefab)), path, &error));
-  if (!prefab) kelvo::Log::Warning(path + "が存在しません");
+  if (!prefab)
+    kelvo::Log::Warning(path + "が存在しません");
   return prefab;
 }
 
@@ -60,7 +66,8 @@ std::shared_ptr<LevelTable> LevelTable::Load(std::string_view tableName) {
   std::string error;
   auto table = std::static_pointer_cast<LevelTable>(
       kelvo::Resources::LoadUntyped(std::type_index(typeid(LevelTable)), path, &error));
-  if (!table) kelvo::Log::Warning(path + "が存在しません");
+  if (!table)
+    kelvo::Log::Warning(path + "が存在しません");
   return table;
 }
 

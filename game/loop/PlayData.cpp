@@ -57,8 +57,10 @@ const std::string& PlayData::FilePath() {
 std::vector<std::uint8_t> PlayData::XOR(const std::vector<std::uint8_t>& data,
                                         const std::vector<std::uint8_t>& key) {
   std::vector<std::uint8_t> out(data.size());
-  if (key.empty()) return data;
-  for (std::size_t i = 0; i < data.size(); ++i) out[i] = data[i] ^ key[i % key.size()];
+  if (key.empty())
+    return data;
+  for (std::size_t i = 0; i < data.size(); ++i)
+    out[i] = data[i] ^ key[i % key.size()];
   return out;
 }
 
@@ -78,7 +80,8 @@ PlayData PlayData::Load(int initialDataVersion) {
   PlayData fresh;
   fresh.dataVersion = initialDataVersion;
   const std::string& path = FilePath();
-  if (!kelvo::AtomicFile::Exists(path)) return fresh;
+  if (!kelvo::AtomicFile::Exists(path))
+    return fresh;
   const std::optional<std::string> bytes = kelvo::AtomicFile::Read(path);
   if (!bytes) {
     kelvo::Log::Error("PlayData: could not read " + path);
@@ -106,7 +109,8 @@ PlayData PlayData::Load(int initialDataVersion) {
 }
 
 void PlayData::Delete() {
-  if (kelvo::AtomicFile::Exists(FilePath())) kelvo::AtomicFile::Remove(FilePath());
+  if (kelvo::AtomicFile::Exists(FilePath()))
+    kelvo::AtomicFile::Remove(FilePath());
 }
 
 }  // namespace Pellora

@@ -35,7 +35,8 @@ class GameFixture : public ::testing::Test {
   kelvo::Engine& StartEngine(bool shippedAssets = false) {
     kelvo::EngineConfig c;
     c.seed = 7;
-    c.assetsDir = shippedAssets ? std::string(KELVO_DEFAULT_ASSETS_DIR) : (root_ / "assets").string();
+    c.assetsDir =
+        shippedAssets ? std::string(KELVO_DEFAULT_ASSETS_DIR) : (root_ / "assets").string();
     c.dataDir = (root_ / "data").string();
     engine_ = std::make_unique<kelvo::Engine>(c);
     return *engine_;

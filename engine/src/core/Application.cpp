@@ -15,7 +15,8 @@ namespace kelvo {
 namespace {
 
 std::string DefaultPersistentPath(const EngineConfig& c) {
-  if (!c.dataDir.empty()) return c.dataDir;
+  if (!c.dataDir.empty())
+    return c.dataDir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     return (std::filesystem::path(xdg) / c.appName).string();
   }
@@ -44,9 +45,15 @@ AppState::AppState(Engine& e) : engine(e) {
   refreshRate = c.refreshRate;
 }
 
-std::string Application::Version() { return State() ? State()->version : "0.1.0"; }
-std::string Application::BuildNumber() { return State() ? State()->build : "1"; }
-std::string Application::EngineVersion() { return "kelvo 0.1.0"; }
+std::string Application::Version() {
+  return State() ? State()->version : "0.1.0";
+}
+std::string Application::BuildNumber() {
+  return State() ? State()->build : "1";
+}
+std::string Application::EngineVersion() {
+  return "kelvo 0.1.0";
+}
 void Application::SetVersion(std::string version, std::string build) {
   if (AppState* s = State()) {
     s->version = std::move(version);
@@ -57,14 +64,17 @@ bool Application::IsEditor() {
   Engine* e = Engine::Current();
   return e && e->Config().isEditor;
 }
-std::string Application::DataPath() { return State() ? State()->dataPath : KELVO_DEFAULT_ASSETS_DIR; }
+std::string Application::DataPath() {
+  return State() ? State()->dataPath : KELVO_DEFAULT_ASSETS_DIR;
+}
 std::string Application::StreamingAssetsPath() {
   return (std::filesystem::path(DataPath()) / "StreamingAssets").string();
 }
 
 std::string Application::PersistentDataPath() {
   AppState* s = State();
-  if (!s) return {};
+  if (!s)
+    return {};
   if (!s->persistentMade) {
     std::error_code ec;
     std::filesystem::create_directories(s->persistentPath, ec);
@@ -81,61 +91,86 @@ int Application::TargetFrameRate() {
   return e ? e->Time().TargetFrameRate() : -1;
 }
 void Application::SetTargetFrameRate(int fps) {
-  if (Engine* e = Engine::Current()) e->Time().SetTargetFrameRate(fps);
+  if (Engine* e = Engine::Current())
+    e->Time().SetTargetFrameRate(fps);
 }
 void Application::Quit() {
-  if (Engine* e = Engine::Current()) e->Quit();
+  if (Engine* e = Engine::Current())
+    e->Quit();
 }
 
 Application::ListenerId Application::OnLowMemory(std::function<void()> listener) {
   AppState* s = State();
-  if (!s) return 0;
+  if (!s)
+    return 0;
   s->lowMemory.emplace_back(s->nextListener, std::move(listener));
   return s->nextListener++;
 }
 Application::ListenerId Application::OnQuitting(std::function<void()> listener) {
   AppState* s = State();
-  if (!s) return 0;
+  if (!s)
+    return 0;
   s->quitting.emplace_back(s->nextListener, std::move(listener));
   return s->nextListener++;
 }
 void Application::RemoveListener(ListenerId id) {
   AppState* s = State();
-  if (!s) return;
+  if (!s)
+    return;
   std::erase_if(s->lowMemory, [id](const auto& p) { return p.first == id; });
   std::erase_if(s->quitting, [id](const auto& p) { return p.first == id; });
 }
 void Application::RaiseLowMemory() {
   AppState* s = State();
-  if (!s) return;
+  if (!s)
+    return;
   const auto listeners = s->lowMemory;  // a listener may remove itself
-  for (const auto& [id, fn] : listeners) fn();
+  for (const auto& [id, fn] : listeners)
+    fn();
 }
 void Application::RaiseQuitting() {
   AppState* s = State();
-  if (!s || s->quitRaised) return;
+  if (!s || s->quitRaised)
+    return;
   s->quitRaised = true;
   const auto listeners = s->quitting;
-  for (const auto& [id, fn] : listeners) fn();
+  for (const auto& [id, fn] : listeners)
+    fn();
 }
 
-int Screen::Width() { return State() ? State()->width : 1080; }
-int Screen::Height() { return State() ? State()->height : 1920; }
-float Screen::Dpi() { return State() ? State()->dpi : 400.f; }
-double Screen::RefreshRate() { return State() ? State()->refreshRate : 60.0; }
+int Screen::Width() {
+  return State() ? State()->width : 1080;
+}
+int Screen::Height() {
+  return State() ? State()->height : 1920;
+}
+float Screen::Dpi() {
+  return State() ? State()->dpi : 400.f;
+}
+double Screen::RefreshRate() {
+  return State() ? State()->refreshRate : 60.0;
+}
 std::uint32_t Screen::RefreshRateNumerator() {
   return static_cast<std::uint32_t>(std::lround(RefreshRate() * 1000.0));
 }
-std::uint32_t Screen::RefreshRateDenominator() { return 1000u; }
-int Screen::NativeWidth() { return State() ? State()->nativeWidth : 1080; }
-int Screen::NativeHeight() { return State() ? State()->nativeHeight : 1920; }
+std::uint32_t Screen::RefreshRateDenominator() {
+  return 1000u;
+}
+int Screen::NativeWidth() {
+  return State() ? State()->nativeWidth : 1080;
+}
+int Screen::NativeHeight() {
+  return State() ? State()->nativeHeight : 1920;
+}
 
 void Screen::SetResolution(int width, int height) {
   AppState* s = State();
-  if (!s) return;
+  if (!s)
+    return;
   if (width <= 0 || height <= 0) {
     Log::Error("Screen::SetResolution: " + std::to_string(width) + "x" + std::to_string(height) +
-               " is not a size; kept " + std::to_string(s->width) + "x" + std::to_string(s->height));
+               " is not a size; kept " + std::to_string(s->width) + "x" +
+               std::to_string(s->height));
     return;
   }
   s->width = width;
@@ -144,7 +179,8 @@ void Screen::SetResolution(int width, int height) {
 
 void Screen::SetPlatformValues(int nativeWidth, int nativeHeight, float dpi, double refreshHz) {
   AppState* s = State();
-  if (!s) return;
+  if (!s)
+    return;
   if (nativeWidth > 0 && nativeHeight > 0) {
     s->nativeWidth = s->width = nativeWidth;
     s->nativeHeight = s->height = nativeHeight;
@@ -161,9 +197,12 @@ void Screen::SetPlatformValues(int nativeWidth, int nativeHeight, float dpi, dou
   s->refreshRate = refreshHz;
 }
 
-bool Screen::MultiTouchEnabled() { return State() ? State()->multiTouch : true; }
+bool Screen::MultiTouchEnabled() {
+  return State() ? State()->multiTouch : true;
+}
 void Screen::SetMultiTouchEnabled(bool enabled) {
-  if (AppState* s = State()) s->multiTouch = enabled;
+  if (AppState* s = State())
+    s->multiTouch = enabled;
 }
 
 }  // namespace kelvo

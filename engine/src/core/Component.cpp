@@ -12,16 +12,20 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
+  if (enabled_ == enabled)
+    return;
   enabled_ = enabled;
-  if (!gameObject_ || !gameObject_->scene_) return;
+  if (!gameObject_ || !gameObject_->scene_)
+    return;
   Scene& scene = *gameObject_->scene_;
   if (enabled && gameObject_->ActiveInHierarchy() && awoken_ && !enabledInternal_) {
     enabledInternal_ = true;
@@ -42,18 +46,22 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   }
   Scene* scene = gameObject_->scene_;
   RoutineScheduler* scheduler = scene ? scene->Routines() : nullptr;
-  if (!scheduler) return {};
+  if (!scheduler)
+    return {};
   ++routineCount_;
   return scheduler->Start(std::move(routine), Id());
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-  if (handle.Scheduler()) handle.Scheduler()->Stop(handle.Id());
+  if (handle.Scheduler())
+    handle.Scheduler()->Stop(handle.Id());
 }
 
 void Component::StopAllRoutines() {
-  if (routineCount_ == 0 || !gameObject_ || !gameObject_->scene_) return;
-  if (RoutineScheduler* s = gameObject_->scene_->Routines()) s->StopOwnedBy(Id());
+  if (routineCount_ == 0 || !gameObject_ || !gameObject_->scene_)
+    return;
+  if (RoutineScheduler* s = gameObject_->scene_->Routines())
+    s->StopOwnedBy(Id());
   routineCount_ = 0;
 }
 

@@ -11,7 +11,9 @@ namespace {
 Engine* current = nullptr;  // the engine being run (static access: Time, Application, Screen)
 }  // namespace
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() {
+  return current;
+}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -42,7 +44,8 @@ Engine::~Engine() {
     }
   }
   routines_.reset();
-  if (current == this) current = previous_;
+  if (current == this)
+    current = previous_;
 }
 
 Engine::HookId Engine::AddHook(Phase phase, std::function<void()> hook, int order) {
@@ -62,12 +65,14 @@ void Engine::RemoveHook(HookId id) {
 void Engine::RunPhase(Phase phase) {
   // Index loop: a hook may add or remove hooks.
   for (std::size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase == phase) hooks_[i].fn();
+    if (hooks_[i].phase == phase)
+      hooks_[i].fn();
   }
 }
 
 void Engine::Step(float unscaledDelta) {
-  if (shutDown_) return;
+  if (shutDown_)
+    return;
   Engine* outer = current;
   current = this;
   time_.BeginFrame(unscaledDelta);
@@ -87,17 +92,20 @@ void Engine::Step(float unscaledDelta) {
 }
 
 void Engine::RunFrames(int frames) {
-  for (int i = 0; (frames <= 0 || i < frames) && !quitRequested_; ++i) Step(config_.fixedStep);
+  for (int i = 0; (frames <= 0 || i < frames) && !quitRequested_; ++i)
+    Step(config_.fixedStep);
 }
 
 void Engine::Quit() {
-  if (quitRequested_) return;
+  if (quitRequested_)
+    return;
   quitRequested_ = true;
   Application::RaiseQuitting();
 }
 
 void Engine::Shutdown() {
-  if (shutDown_) return;
+  if (shutDown_)
+    return;
   Engine* outer = current;
   current = this;
   Application::RaiseQuitting();

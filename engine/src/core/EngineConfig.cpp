@@ -13,7 +13,8 @@ bool ParseNumber(std::string_view text, T& out) {
     try {
       std::size_t used = 0;
       const double v = std::stod(std::string(text), &used);
-      if (used != text.size()) return false;
+      if (used != text.size())
+        return false;
       out = static_cast<T>(v);
       return true;
     } catch (...) {
@@ -31,7 +32,8 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
   EngineConfig c;
   c.headless = false;
   auto fail = [&](const std::string& msg) {
-    if (error && error->empty()) *error = msg;
+    if (error && error->empty())
+      *error = msg;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -45,7 +47,8 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
     if (arg == "--headless") {
       c.headless = true;
     } else if (arg == "--frames") {
-      if (!ParseNumber(value(arg), c.frames) || c.frames < 0) fail("--frames takes a count >= 0");
+      if (!ParseNumber(value(arg), c.frames) || c.frames < 0)
+        fail("--frames takes a count >= 0");
     } else if (arg == "--seed") {
       int s = 0;
       if (ParseNumber(value(arg), s)) {
@@ -70,9 +73,11 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
         fail("--size takes WIDTHxHEIGHT in pixels");
       }
     } else if (arg == "--dpi") {
-      if (!ParseNumber(value(arg), c.dpi)) fail("--dpi takes a number");
+      if (!ParseNumber(value(arg), c.dpi))
+        fail("--dpi takes a number");
     } else if (arg == "--refresh-rate") {
-      if (!ParseNumber(value(arg), c.refreshRate)) fail("--refresh-rate takes a number");
+      if (!ParseNumber(value(arg), c.refreshRate))
+        fail("--refresh-rate takes a number");
     } else {
       c.rest.emplace_back(arg);
     }

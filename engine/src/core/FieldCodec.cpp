@@ -20,7 +20,8 @@ bool FieldCodec<Color>::Read(Color& out, const nlohmann::json& j, FieldContext& 
     return ctx.Fail("bad colour \"" + s + "\" (expected #RRGGBB or #RRGGBBAA)"), false;
   }
   float v[4] = {0, 0, 0, 1};
-  if (!detail::ReadFloats(j, v, 3, 4, ctx)) return false;
+  if (!detail::ReadFloats(j, v, 3, 4, ctx))
+    return false;
   out = {v[0], v[1], v[2], v[3]};
   return true;
 }

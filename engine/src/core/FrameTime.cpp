@@ -7,7 +7,8 @@
 namespace kelvo {
 
 void FrameTime::BeginFrame(float unscaledDelta) {
-  if (!(unscaledDelta >= 0.f)) unscaledDelta = 0.f;  // negative or NaN
+  if (!(unscaledDelta >= 0.f))
+    unscaledDelta = 0.f;  // negative or NaN
   ++frameCount_;
   unscaledDeltaTime_ = unscaledDelta;
   unscaledTime_ += unscaledDelta;
@@ -23,15 +24,33 @@ FrameTime& Current() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return Current().DeltaTime(); }
-float Time::UnscaledDeltaTime() { return Current().UnscaledDeltaTime(); }
-double Time::Now() { return Current().Time(); }
-double Time::UnscaledTime() { return Current().UnscaledTime(); }
-float Time::TimeScale() { return Current().TimeScale(); }
-void Time::SetTimeScale(float scale) { Current().SetTimeScale(scale); }
-int Time::FrameCount() { return Current().FrameCount(); }
-float Time::MaximumDeltaTime() { return Current().MaximumDeltaTime(); }
-float Time::FixedDeltaTime() { return Current().FixedDeltaTime(); }
+float Time::DeltaTime() {
+  return Current().DeltaTime();
+}
+float Time::UnscaledDeltaTime() {
+  return Current().UnscaledDeltaTime();
+}
+double Time::Now() {
+  return Current().Time();
+}
+double Time::UnscaledTime() {
+  return Current().UnscaledTime();
+}
+float Time::TimeScale() {
+  return Current().TimeScale();
+}
+void Time::SetTimeScale(float scale) {
+  Current().SetTimeScale(scale);
+}
+int Time::FrameCount() {
+  return Current().FrameCount();
+}
+float Time::MaximumDeltaTime() {
+  return Current().MaximumDeltaTime();
+}
+float Time::FixedDeltaTime() {
+  return Current().FixedDeltaTime();
+}
 double Time::RealtimeSinceStartup() {
   Engine* e = Engine::Current();
   return e ? e->GetClock().Seconds() : 0.0;

@@ -19,7 +19,8 @@ GameObject::GameObject(std::string name) {
 GameObject::~GameObject() {
   children_.clear();
   // Components other than the transform first, newest first.
-  while (components_.size() > 1) components_.pop_back();
+  while (components_.size() > 1)
+    components_.pop_back();
   components_.clear();
 }
 
@@ -33,20 +34,23 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
+  if (activeSelf_ == active)
+    return;
   activeSelf_ = active;
   RefreshActive();
 }
 
 void GameObject::SetLayerRecursively(int layer) {
   layer_ = layer;
-  for (auto& c : children_) c->SetLayerRecursively(layer);
+  for (auto& c : children_)
+    c->SetLayerRecursively(layer);
 }
 
 void GameObject::RefreshActive() {
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool now = scene_ != nullptr && activeSelf_ && parentActive && !destroying_;
-  if (now == activeInHierarchy_) return;
+  if (now == activeInHierarchy_)
+    return;
   activeInHierarchy_ = now;
   if (now) {
     Activate();
@@ -58,7 +62,8 @@ void GameObject::RefreshActive() {
 void GameObject::Activate() {
   for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
     Component& c = *components_[i];
-    if (c.destroying_) continue;
+    if (c.destroying_)
+      continue;
     if (!c.awoken_) {
       c.awoken_ = true;
       c.Awake();
@@ -84,7 +89,8 @@ void GameObject::Deactivate() {
     }
     c.StopAllRoutines();
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->RefreshActive();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -103,7 +109,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
-  if (!component) return nullptr;
+  if (!component)
+    return nullptr;
   Component* raw = component.get();
   if (auto* t = dynamic_cast<Transform*>(raw)) {
     component.release();
@@ -145,7 +152,8 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() {
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
-  if (parent == parent_) return;
+  if (parent == parent_)
+    return;
   for (GameObject* p = parent; p; p = p->parent_) {
     if (p == this) {
       Log::Error("cannot parent \"" + name_ + "\" under its own descendant");
@@ -161,7 +169,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const Vector3 worldScale = transform_->LossyScale();
 
   auto& from = SiblingList();
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
   from.erase(it);
 
@@ -172,7 +181,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   } else {
     targetScene->roots_.push_back(std::move(self));
   }
-  if (targetScene != scene_) SetSceneRecursive(targetScene);
+  if (targetScene != scene_)
+    SetSceneRecursive(targetScene);
   transform_->dirty_ = false;
   transform_->MarkDirty();
 
@@ -193,31 +203,38 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     transform_->dirty_ = false;
     transform_->MarkDirty();
   }
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->OnTransformParentChanged();
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    components_[i]->OnTransformParentChanged();
   RefreshActive();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
-  for (auto& c : children_) c->SetSceneRecursive(scene);
+  for (auto& c : children_)
+    c->SetSceneRecursive(scene);
 }
 
 int GameObject::SiblingIndex() const {
-  if (!parent_ && !scene_) return 0;
+  if (!parent_ && !scene_)
+    return 0;
   const auto& list = const_cast<GameObject*>(this)->SiblingList();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i].get() == this) return static_cast<int>(i);
+    if (list[i].get() == this)
+      return static_cast<int>(i);
   }
   return 0;
 }
 
 void GameObject::SetSiblingIndex(int index) {
-  if (!parent_ && !scene_) return;
+  if (!parent_ && !scene_)
+    return;
   auto& list = SiblingList();
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
   list.erase(it);
-  const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), list.size());
+  const std::size_t at =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
 }
 
@@ -240,8 +257,10 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
-  if (!child) return nullptr;
-  if (scene_) return scene_->Adopt(std::move(child), this);
+  if (!child)
+    return nullptr;
+  if (scene_)
+    return scene_->Adopt(std::move(child), this);
   GameObject* raw = child.get();
   raw->parent_ = this;
   children_.push_back(std::move(child));
@@ -266,14 +285,16 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
   made.push_back(t.get());
   to.AddComponent(std::move(t));
   for (std::size_t i = 1; i < comps.size(); ++i) {
-    if (comps[i]->destroying_) continue;
+    if (comps[i]->destroying_)
+      continue;
     std::unique_ptr<Component> c = comps[i]->Clone();
     map[comps[i]->Id().Packed()] = c.get();
     made.push_back(c.get());
     to.AttachComponent(std::move(c));
   }
   for (const auto& child : from.children_) {
-    if (child->destroying_) continue;
+    if (child->destroying_)
+      continue;
     auto copy = std::make_unique<GameObject>(child->Name());
     copy->parent_ = &to;
     GameObject& ref = *copy;
@@ -286,7 +307,8 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& original, RefMap& map) {
   auto copy = std::make_unique<GameObject>(original.Name());
   std::vector<Component*> made;
   GameObject::CloneInto(original, *copy, map, made);
-  for (Component* c : made) c->Type().RemapAll(*c, map);
+  for (Component* c : made)
+    c->Type().RemapAll(*c, map);
   return copy;
 }
 
@@ -320,7 +342,8 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position,
 }
 
 void Destroy(GameObject* object) {
-  if (!object) return;
+  if (!object)
+    return;
   if (Scene* s = object->GetScene()) {
     s->Destroy(object);
   } else {
@@ -329,13 +352,17 @@ void Destroy(GameObject* object) {
 }
 
 void Destroy(Component* component) {
-  if (!component || !component->HasGameObject()) return;
-  if (Scene* s = component->gameObject().GetScene()) s->Destroy(component);
+  if (!component || !component->HasGameObject())
+    return;
+  if (Scene* s = component->gameObject().GetScene())
+    s->Destroy(component);
 }
 
 void DestroyImmediate(GameObject* object) {
-  if (!object) return;
-  if (Scene* s = object->GetScene()) s->DestroyImmediate(object);
+  if (!object)
+    return;
+  if (Scene* s = object->GetScene())
+    s->DestroyImmediate(object);
 }
 
 }  // namespace kelvo

@@ -35,22 +35,34 @@ thread_local int notifyDepth = 0;
 
 const char* ToString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
 
-void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
+void Log::Info(std::string_view m) {
+  Write(LogLevel::Info, m);
+}
+void Log::Warning(std::string_view m) {
+  Write(LogLevel::Warning, m);
+}
+void Log::Error(std::string_view m) {
+  Write(LogLevel::Error, m);
+}
 void Log::Exception(std::string_view m, std::string_view stack) {
   Write(LogLevel::Exception, m, stack);
 }
 
-void Log::SetPrintLevel(LogLevel level) { State().printLevel = static_cast<int>(level); }
+void Log::SetPrintLevel(LogLevel level) {
+  State().printLevel = static_cast<int>(level);
+}
 
 void Log::Write(LogLevel level, std::string_view message, std::string_view stack) {
   LogState& s = State();
@@ -62,14 +74,16 @@ void Log::Write(LogLevel level, std::string_view message, std::string_view stack
       std::fprintf(stderr, "%.*s\n", static_cast<int>(stack.size()), stack.data());
     }
   }
-  if (notifyDepth > 0) return;
+  if (notifyDepth > 0)
+    return;
 
   std::shared_ptr<const std::vector<Subscriber>> snapshot;
   {
     std::lock_guard lock(s.mutex);
     snapshot = s.subscribers;
   }
-  if (snapshot->empty()) return;
+  if (snapshot->empty())
+    return;
   const std::string text(message);
   const std::string trace(stack);
   ++notifyDepth;
@@ -95,7 +109,8 @@ void Log::Unsubscribe(SubscriptionId id) {
   auto next = std::make_shared<std::vector<Subscriber>>();
   next->reserve(s.subscribers->size());
   for (const Subscriber& sub : *s.subscribers) {
-    if (sub.id != id) next->push_back(sub);
+    if (sub.id != id)
+      next->push_back(sub);
   }
   s.subscribers = std::move(next);
 }

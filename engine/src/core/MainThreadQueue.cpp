@@ -7,7 +7,8 @@
 namespace kelvo {
 
 void MainThreadQueue::Post(std::function<void()> work) {
-  if (!work) return;
+  if (!work)
+    return;
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(work));
 }
@@ -15,7 +16,8 @@ void MainThreadQueue::Post(std::function<void()> work) {
 void MainThreadQueue::Drain() {
   {
     std::lock_guard lock(mutex_);
-    if (queue_.empty()) return;
+    if (queue_.empty())
+      return;
     running_.swap(queue_);
   }
   for (auto& work : running_) {

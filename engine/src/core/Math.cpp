@@ -42,12 +42,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
   const float t = v * (1.f - s * (1.f - f));
   Color out;
   switch (i) {
-    case 0: out = {v, t, p}; break;
-    case 1: out = {q, v, p}; break;
-    case 2: out = {p, v, t}; break;
-    case 3: out = {p, q, v}; break;
-    case 4: out = {t, p, v}; break;
-    default: out = {v, p, q}; break;
+    case 0:
+      out = {v, t, p};
+      break;
+    case 1:
+      out = {q, v, p};
+      break;
+    case 2:
+      out = {p, v, t};
+      break;
+    case 3:
+      out = {p, q, v};
+      break;
+    case 4:
+      out = {t, p, v};
+      break;
+    default:
+      out = {v, p, q};
+      break;
   }
   if (!hdr) {
     out = {math::Clamp01(out.r), math::Clamp01(out.g), math::Clamp01(out.b), 1.f};
@@ -66,7 +78,8 @@ namespace math {
 
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
   const float len = glm::length(axis);
-  if (len <= 0.f) return Quaternion{1, 0, 0, 0};
+  if (len <= 0.f)
+    return Quaternion{1, 0, 0, 0};
   return glm::angleAxis(degrees * kDeg2Rad, axis / len);
 }
 
@@ -76,8 +89,10 @@ Quaternion Euler(const Vector3& d) {
 
 float Repeat360(float degrees) {
   float r = std::fmod(degrees, 360.f);
-  if (r < 0.f) r += 360.f;
-  if (r >= 360.f) r -= 360.f;
+  if (r < 0.f)
+    r += 360.f;
+  if (r >= 360.f)
+    r -= 360.f;
   return r;
 }
 
@@ -101,11 +116,13 @@ Vector3 EulerAngles(const Quaternion& qIn) {
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   const float flen = glm::length(forward);
-  if (flen <= 1e-9f) return Quaternion{1, 0, 0, 0};
+  if (flen <= 1e-9f)
+    return Quaternion{1, 0, 0, 0};
   const Vector3 f = forward / flen;
   Vector3 x = glm::cross(up, f);
   const float xlen = glm::length(x);
-  if (xlen <= 1e-6f) return FromToRotation({0, 0, 1}, f);
+  if (xlen <= 1e-6f)
+    return FromToRotation({0, 0, 1}, f);
   x /= xlen;
   const Vector3 y = glm::cross(f, x);
   glm::mat3 m;
@@ -119,10 +136,12 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
   const Vector3 a = glm::normalize(from);
   const Vector3 b = glm::normalize(to);
   const float d = glm::dot(a, b);
-  if (d >= 1.f - 1e-7f) return Quaternion{1, 0, 0, 0};
+  if (d >= 1.f - 1e-7f)
+    return Quaternion{1, 0, 0, 0};
   if (d <= -1.f + 1e-7f) {
     Vector3 axis = glm::cross(Vector3{1, 0, 0}, a);
-    if (glm::length(axis) < 1e-6f) axis = glm::cross(Vector3{0, 1, 0}, a);
+    if (glm::length(axis) < 1e-6f)
+      axis = glm::cross(Vector3{0, 1, 0}, a);
     return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
   }
   return glm::normalize(glm::rotation(a, b));
@@ -130,8 +149,10 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
 
 float DeltaAngle(float from, float to) {
   float d = std::fmod(to - from, 360.f);
-  if (d > 180.f) d -= 360.f;
-  if (d < -180.f) d += 360.f;
+  if (d > 180.f)
+    d -= 360.f;
+  if (d < -180.f)
+    d += 360.f;
   return d;
 }
 

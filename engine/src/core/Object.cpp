@@ -32,7 +32,8 @@ struct ObjectTable {
     Slot& s = slots[id.index];
     s.object = nullptr;
     ++s.generation;
-    if (s.generation == 0) s.generation = 1;
+    if (s.generation == 0)
+      s.generation = 1;
     freeSlots.push_back(id.index);
     --live;
   }
@@ -49,16 +50,22 @@ Object::Object() : id_(Table().Add(this)) {}
 
 Object::Object(const Object& other) : name_(other.name_), id_(Table().Add(this)) {}
 
-Object::~Object() { Table().Remove(id_); }
+Object::~Object() {
+  Table().Remove(id_);
+}
 
 Object* Object::Resolve(ObjectId id) {
-  if (id.index == 0) return nullptr;
+  if (id.index == 0)
+    return nullptr;
   ObjectTable& t = Table();
-  if (id.index >= t.slots.size()) return nullptr;
+  if (id.index >= t.slots.size())
+    return nullptr;
   const Slot& s = t.slots[id.index];
   return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Table().live; }
+std::size_t Object::LiveCount() {
+  return Table().live;
+}
 
 }  // namespace kelvo

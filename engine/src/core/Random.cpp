@@ -19,7 +19,8 @@ void Random::InitState(int seed) {
   s.s1 = s.s0 * 1812433253u + 1u;
   s.s2 = s.s1 * 1812433253u + 1u;
   s.s3 = s.s2 * 1812433253u + 1u;
-  if ((s.s0 | s.s1 | s.s2 | s.s3) == 0) s.s3 = 1;
+  if ((s.s0 | s.s1 | s.s2 | s.s3) == 0)
+    s.s3 = 1;
 }
 
 void Random::InitFromEntropy() {
@@ -38,9 +39,10 @@ std::uint32_t Random::NextUInt() {
 }
 
 int Random::Range(int min, int max) {
-  if (max <= min) return min;
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) -
-                                                        static_cast<std::int64_t>(min));
+  if (max <= min)
+    return min;
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - static_cast<std::int64_t>(min));
   const std::uint64_t r = NextUInt() % span;
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r));
 }
@@ -50,9 +52,15 @@ float Random::Value() {
   return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
-Random::State Random::GetState() { return Shared(); }
-void Random::SetState(const State& state) { Shared() = state; }
+Random::State Random::GetState() {
+  return Shared();
+}
+void Random::SetState(const State& state) {
+  Shared() = state;
+}
 
 }  // namespace kelvo

@@ -11,14 +11,17 @@ Scene::Scene(RoutineScheduler* routines) : routines_(routines) {
   behaviours_.reserve(1024);
 }
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+  Clear();
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return Adopt(std::make_unique<GameObject>(std::move(name)), parent);
 }
 
 GameObject* Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
-  if (!tree) return nullptr;
+  if (!tree)
+    return nullptr;
   if (parent && parent->scene_ != this) {
     Log::Error("cannot add \"" + tree->Name() + "\" under \"" + parent->Name() +
                "\": the parent is not in this scene");
@@ -40,26 +43,30 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
 
 GameObject* Scene::Find(std::string_view name) const {
   for (const auto& r : roots_) {
-    if (r->Name() == name) return r.get();
+    if (r->Name() == name)
+      return r.get();
   }
   return nullptr;
 }
 
 void Scene::Register(Component& c) {
-  if (c.behaviourIndex_ >= 0) return;
+  if (c.behaviourIndex_ >= 0)
+    return;
   c.behaviourIndex_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(&c);
 }
 
 void Scene::Unregister(Component& c) {
-  if (c.behaviourIndex_ < 0) return;
+  if (c.behaviourIndex_ < 0)
+    return;
   behaviours_[static_cast<std::size_t>(c.behaviourIndex_)] = nullptr;
   c.behaviourIndex_ = -1;
   ++holes_;
 }
 
 void Scene::Compact() {
-  if (holes_ == 0 || iterating_ > 0) return;
+  if (holes_ == 0 || iterating_ > 0)
+    return;
   std::size_t w = 0;
   for (std::size_t r = 0; r < behaviours_.size(); ++r) {
     if (Component* c = behaviours_[r]) {
@@ -83,7 +90,8 @@ void Scene::RunUpdate() {
   }
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c && c->started_) c->Update();
+    if (c && c->started_)
+      c->Update();
   }
   --iterating_;
 }
@@ -93,20 +101,23 @@ void Scene::RunLateUpdate() {
   const std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c && c->started_) c->LateUpdate();
+    if (c && c->started_)
+      c->LateUpdate();
   }
   --iterating_;
   Compact();
 }
 
 void Scene::Destroy(GameObject* object) {
-  if (!object || object->destroying_) return;
+  if (!object || object->destroying_)
+    return;
   object->destroying_ = true;
   pendingObjects_.emplace_back(object);
 }
 
 void Scene::Destroy(Component* component) {
-  if (!component || component->destroying_) return;
+  if (!component || component->destroying_)
+    return;
   if (dynamic_cast<Transform*>(component)) {
     Log::Error("a Transform cannot be destroyed; destroy its object \"" +
                component->gameObject().Name() + "\" instead");
@@ -117,7 +128,8 @@ void Scene::Destroy(Component* component) {
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
-  if (!object) return;
+  if (!object)
+    return;
   object->destroying_ = true;
   DestroyNow(*object);
 }
@@ -128,12 +140,14 @@ void Scene::FlushDestroys() {
        ++round) {
     flushingComponents_.swap(pendingComponents_);
     for (Ref<Component>& r : flushingComponents_) {
-      if (Component* c = r.Get()) DestroyComponentNow(*c);
+      if (Component* c = r.Get())
+        DestroyComponentNow(*c);
     }
     flushingComponents_.clear();
     flushing_.swap(pendingObjects_);
     for (Ref<GameObject>& r : flushing_) {
-      if (GameObject* g = r.Get()) DestroyNow(*g);
+      if (GameObject* g = r.Get())
+        DestroyNow(*g);
     }
     flushing_.clear();
   }
@@ -164,7 +178,8 @@ void Scene::DestroyNow(GameObject& object) {
   auto& list = object.SiblingList();
   auto it = std::find_if(list.begin(), list.end(),
                          [&object](const auto& p) { return p.get() == &object; });
-  if (it == list.end()) return;
+  if (it == list.end())
+    return;
   std::unique_ptr<GameObject> doomed = std::move(*it);
   list.erase(it);
   doomed.reset();
@@ -184,11 +199,13 @@ void Scene::DestroyComponentNow(Component& c) {
   }
   auto it = std::find_if(g.components_.begin(), g.components_.end(),
                          [&c](const auto& p) { return p.get() == &c; });
-  if (it != g.components_.end()) g.components_.erase(it);
+  if (it != g.components_.end())
+    g.components_.erase(it);
 }
 
 void Scene::Clear() {
-  while (!roots_.empty()) DestroyNow(*roots_.back());
+  while (!roots_.empty())
+    DestroyNow(*roots_.back());
   pendingObjects_.clear();
   pendingComponents_.clear();
   Compact();

@@ -30,12 +30,15 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // descendants of a dirty transform are dirty already
+  if (dirty_)
+    return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   ++changeCount_;
   ++globalChangeCount_;
-  if (!HasGameObject()) return;
-  for (const auto& child : gameObject().Children()) child->transform().MarkDirty();
+  if (!HasGameObject())
+    return;
+  for (const auto& child : gameObject().Children())
+    child->transform().MarkDirty();
 }
 
 void Transform::Recompute() const {
@@ -54,19 +57,24 @@ void Transform::Recompute() const {
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
-  if (dirty_) Recompute();
+  if (dirty_)
+    Recompute();
   return world_;
 }
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const {
+  return Vector3(LocalToWorldMatrix()[3]);
+}
 
 Quaternion Transform::Rotation() const {
-  if (dirty_) Recompute();
+  if (dirty_)
+    Recompute();
   return worldRotation_;
 }
 
 Vector3 Transform::LossyScale() const {
-  if (dirty_) Recompute();
+  if (dirty_)
+    Recompute();
   return worldScale_;
 }
 
@@ -128,7 +136,8 @@ void Transform::Translate(const Vector3& delta, Space space) {
 }
 
 Transform* Transform::Parent() const {
-  if (!HasGameObject()) return nullptr;
+  if (!HasGameObject())
+    return nullptr;
   GameObject* p = gameObject().Parent();
   return p ? &p->transform() : nullptr;
 }
@@ -137,7 +146,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   gameObject().SetParent(parent ? &parent->gameObject() : nullptr, worldPositionStays);
 }
 
-std::size_t Transform::ChildCount() const { return gameObject().ChildCount(); }
+std::size_t Transform::ChildCount() const {
+  return gameObject().ChildCount();
+}
 
 Transform* Transform::GetChild(std::size_t index) const {
   GameObject* c = gameObject().Child(index);
@@ -153,14 +164,23 @@ Transform* Transform::Find(std::string_view path) const {
   return g ? &g->transform() : nullptr;
 }
 
-int Transform::GetSiblingIndex() const { return gameObject().SiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { gameObject().SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { gameObject().SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { gameObject().SetSiblingIndex(0); }
+int Transform::GetSiblingIndex() const {
+  return gameObject().SiblingIndex();
+}
+void Transform::SetSiblingIndex(int index) {
+  gameObject().SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+  gameObject().SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+  gameObject().SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->Parent()) {
-    if (t == &ancestor) return true;
+    if (t == &ancestor)
+      return true;
   }
   return false;
 }

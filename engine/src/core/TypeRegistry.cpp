@@ -6,7 +6,8 @@ namespace kelvo {
 
 bool ComponentType::IsA(const ComponentType& other) const {
   for (const ComponentType* t = this; t; t = t->base_) {
-    if (t == &other) return true;
+    if (t == &other)
+      return true;
   }
   return false;
 }
@@ -14,7 +15,8 @@ bool ComponentType::IsA(const ComponentType& other) const {
 const FieldInfo* ComponentType::FindField(std::string_view name) const {
   for (const ComponentType* t = this; t; t = t->base_) {
     for (const FieldInfo& f : t->fields_) {
-      if (f.name == name) return &f;
+      if (f.name == name)
+        return &f;
     }
   }
   return nullptr;
@@ -23,7 +25,8 @@ const FieldInfo* ComponentType::FindField(std::string_view name) const {
 void ComponentType::RemapAll(Component& c, const RefMap& map) const {
   for (const ComponentType* t = this; t; t = t->base_) {
     for (const FieldInfo& f : t->fields_) {
-      if (f.remap) f.remap(c, map);
+      if (f.remap)
+        f.remap(c, map);
     }
   }
 }

@@ -7,11 +7,15 @@
 namespace kelvo {
 
 WorkerPool::WorkerPool(unsigned threads) {
-  if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Loop(); });
+  if (threads == 0)
+    threads = 1;
+  for (unsigned i = 0; i < threads; ++i)
+    threads_.emplace_back([this] { Loop(); });
 }
 
-WorkerPool::~WorkerPool() { Shutdown(); }
+WorkerPool::~WorkerPool() {
+  Shutdown();
+}
 
 void WorkerPool::Post(std::function<void()> work) {
   {
@@ -28,12 +32,14 @@ void WorkerPool::Post(std::function<void()> work) {
 void WorkerPool::Shutdown() {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ && threads_.empty()) return;
+    if (stopping_ && threads_.empty())
+      return;
     stopping_ = true;
   }
   wake_.notify_all();
   for (auto& t : threads_) {
-    if (t.joinable()) t.join();
+    if (t.joinable())
+      t.join();
   }
   threads_.clear();
 }
@@ -49,7 +55,8 @@ void WorkerPool::Loop() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;  // stopping and drained
+      if (tasks_.empty())
+        return;  // stopping and drained
       task = std::move(tasks_.front());
       tasks_.pop_front();
       ++busy_;
@@ -62,7 +69,8 @@ void WorkerPool::Loop() {
     {
       std::lock_guard lock(mutex_);
       --busy_;
-      if (tasks_.empty() && busy_ == 0) idle_.notify_all();
+      if (tasks_.empty() && busy_ == 0)
+        idle_.notify_all();
     }
   }
 }

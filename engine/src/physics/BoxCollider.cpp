@@ -4,7 +4,9 @@
 
 namespace kelvo::physics {
 
-BoxCollider::BoxCollider() { Rebuild(); }
+BoxCollider::BoxCollider() {
+  Rebuild();
+}
 
 void BoxCollider::SetSize(const Vector3& size) {
   size_ = glm::abs(size);

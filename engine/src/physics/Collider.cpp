@@ -9,7 +9,8 @@ namespace kelvo::physics {
 Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
 
 Collider::~Collider() {
-  if (world_) world_->Remove(*this);
+  if (world_)
+    world_->Remove(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
@@ -21,17 +22,21 @@ bool Collider::WorldBounds(Vector3& min, Vector3& max) const {
 }
 
 void Collider::OnEnable() {
-  if (world_) return;
-  if (PhysicsWorld* w = PhysicsWorld::Current()) w->Add(*this);
+  if (world_)
+    return;
+  if (PhysicsWorld* w = PhysicsWorld::Current())
+    w->Add(*this);
 }
 
 void Collider::OnDisable() {
-  if (world_) world_->Remove(*this);
+  if (world_)
+    world_->Remove(*this);
 }
 
 void Collider::ShapeChanged() {
   ++shapeVersion_;
-  if (world_) world_->ShapeChanged(*this);
+  if (world_)
+    world_->ShapeChanged(*this);
 }
 
 }  // namespace kelvo::physics

@@ -87,7 +87,8 @@ struct SweepResult {
   float distance = 0.f;
   Vector3 normal{0.f};  // from b towards a, against dir
 };
-SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance, const ConvexPiece& b);
+SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance,
+                  const ConvexPiece& b);
 
 /// Contact point of `a` moved by `offset` touching `b` along `normal` (from b towards a).
 Vector3 ContactPoint(const ConvexPiece& a, const Vector3& offset, const ConvexPiece& b,

@@ -13,14 +13,16 @@ void PolygonCollider::SetPoints(const std::vector<Vector2>& points) {
 }
 
 void PolygonCollider::SetConvex(bool convex) {
-  if (convex_ == convex) return;
+  if (convex_ == convex)
+    return;
   convex_ = convex;
   stale_ = true;
   ShapeChanged();
 }
 
 const std::vector<LocalPrism>& PolygonCollider::LocalPrisms() const {
-  if (!stale_) return prisms_;
+  if (!stale_)
+    return prisms_;
   stale_ = false;
   prisms_.clear();
   auto add = [this](std::vector<Vector2> outline) {
@@ -39,7 +41,8 @@ const std::vector<LocalPrism>& PolygonCollider::LocalPrisms() const {
   } else if (detail::IsConvex(clean)) {
     add(clean);
   } else {
-    for (auto& triangle : detail::Triangulate(clean)) add(std::move(triangle));
+    for (auto& triangle : detail::Triangulate(clean))
+      add(std::move(triangle));
   }
   return prisms_;
 }

@@ -55,11 +55,17 @@ void Routine::ChildAwaiter::await_suspend(Handle) noexcept {
   }
 }
 
-bool RoutineHandle::IsRunning() const { return scheduler_ && scheduler_->IsRunning(id_); }
+bool RoutineHandle::IsRunning() const {
+  return scheduler_ && scheduler_->IsRunning(id_);
+}
 
-RoutineScheduler::RoutineScheduler(const FrameTime& time) : time_(time) { states_.reserve(64); }
+RoutineScheduler::RoutineScheduler(const FrameTime& time) : time_(time) {
+  states_.reserve(64);
+}
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 RoutineState& RoutineScheduler::Create(Routine::Handle h, ObjectId owner) {
   auto s = std::make_unique<RoutineState>();
@@ -74,7 +80,8 @@ RoutineState& RoutineScheduler::Create(Routine::Handle h, ObjectId owner) {
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
-  if (!routine.Valid()) return {};
+  if (!routine.Valid())
+    return {};
   RoutineState& s = Create(routine.Release(), owner);
   const std::uint64_t id = s.id;
   Resume(s);
@@ -95,9 +102,15 @@ void RoutineScheduler::Suspend(RoutineState& s, Routine::WaitKind kind, double s
   s.wait = kind;
   s.waitFrame = time_.FrameCount();
   switch (kind) {
-    case Routine::WaitKind::Scaled: s.deadline = time_.Time() + seconds; break;
-    case Routine::WaitKind::Real: s.deadline = time_.UnscaledTime() + seconds; break;
-    default: s.deadline = 0.0; break;
+    case Routine::WaitKind::Scaled:
+      s.deadline = time_.Time() + seconds;
+      break;
+    case Routine::WaitKind::Real:
+      s.deadline = time_.UnscaledTime() + seconds;
+      break;
+    default:
+      s.deadline = 0.0;
+      break;
   }
   s.condition = std::move(condition);
 }
@@ -108,11 +121,13 @@ void RoutineScheduler::Resume(RoutineState& s) {
   s.handle.resume();
   --depth_;
   s.running = false;
-  if (s.handle.done() || s.stopRequested) Finish(s);
+  if (s.handle.done() || s.stopRequested)
+    Finish(s);
 }
 
 void RoutineScheduler::Finish(RoutineState& s) {
-  if (s.finished) return;
+  if (s.finished)
+    return;
   s.finished = true;
   if (s.child) {
     RoutineState* c = s.child;
@@ -131,16 +146,20 @@ void RoutineScheduler::Finish(RoutineState& s) {
   s.condition = nullptr;
   Routine::Handle h = s.handle;
   s.handle = {};
-  if (h) h.destroy();  // locals' destructors run here
+  if (h)
+    h.destroy();  // locals' destructors run here
 }
 
 void RoutineScheduler::RequestStop(RoutineState& s) {
-  if (s.finished) return;
+  if (s.finished)
+    return;
   // A routine that is running (or whose inner routine is) finishes when it next suspends.
   bool chainRunning = false;
-  for (RoutineState* c = &s; c; c = c->child) chainRunning |= c->running;
+  for (RoutineState* c = &s; c; c = c->child)
+    chainRunning |= c->running;
   if (chainRunning) {
-    for (RoutineState* c = &s; c; c = c->child) c->stopRequested = true;
+    for (RoutineState* c = &s; c; c = c->child)
+      c->stopRequested = true;
     // Parents of a running chain are suspended and may go now; the chain's own frames wait.
     return;
   }
@@ -149,7 +168,8 @@ void RoutineScheduler::RequestStop(RoutineState& s) {
 }
 
 void RoutineScheduler::Stop(std::uint64_t id) {
-  if (RoutineState* s = Find(id)) RequestStop(*s);
+  if (RoutineState* s = Find(id))
+    RequestStop(*s);
 }
 
 int RoutineScheduler::StopOwnedBy(ObjectId owner) {
@@ -166,36 +186,49 @@ int RoutineScheduler::StopOwnedBy(ObjectId owner) {
 
 void RoutineScheduler::StopAll() {
   for (std::size_t i = 0; i < states_.size(); ++i) {
-    if (!states_[i]->finished && !states_[i]->parent) RequestStop(*states_[i]);
+    if (!states_[i]->finished && !states_[i]->parent)
+      RequestStop(*states_[i]);
   }
-  if (depth_ == 0) Collect();
+  if (depth_ == 0)
+    Collect();
 }
 
 RoutineState* RoutineScheduler::Find(std::uint64_t id) const {
   for (const auto& s : states_) {
-    if (s->id == id) return s->finished ? nullptr : s.get();
+    if (s->id == id)
+      return s->finished ? nullptr : s.get();
   }
   return nullptr;
 }
 
-bool RoutineScheduler::IsRunning(std::uint64_t id) const { return Find(id) != nullptr; }
+bool RoutineScheduler::IsRunning(std::uint64_t id) const {
+  return Find(id) != nullptr;
+}
 
 std::size_t RoutineScheduler::Count() const {
-  return static_cast<std::size_t>(std::count_if(
-      states_.begin(), states_.end(), [](const auto& s) { return !s->finished; }));
+  return static_cast<std::size_t>(
+      std::count_if(states_.begin(), states_.end(), [](const auto& s) { return !s->finished; }));
 }
 
 bool RoutineScheduler::Ready(const RoutineState& s) const {
-  if (s.finished || s.running) return false;
-  if (time_.FrameCount() <= s.waitFrame) return false;  // never the frame it suspended in
+  if (s.finished || s.running)
+    return false;
+  if (time_.FrameCount() <= s.waitFrame)
+    return false;  // never the frame it suspended in
   switch (s.wait) {
     case Routine::WaitKind::None:
-    case Routine::WaitKind::NextFrame: return true;
-    case Routine::WaitKind::Scaled: return time_.Time() + kTimeEpsilon >= s.deadline;
-    case Routine::WaitKind::Real: return time_.UnscaledTime() + kTimeEpsilon >= s.deadline;
-    case Routine::WaitKind::Until: return !s.condition || s.condition();
-    case Routine::WaitKind::While: return !s.condition || !s.condition();
-    case Routine::WaitKind::Child: return s.child == nullptr;
+    case Routine::WaitKind::NextFrame:
+      return true;
+    case Routine::WaitKind::Scaled:
+      return time_.Time() + kTimeEpsilon >= s.deadline;
+    case Routine::WaitKind::Real:
+      return time_.UnscaledTime() + kTimeEpsilon >= s.deadline;
+    case Routine::WaitKind::Until:
+      return !s.condition || s.condition();
+    case Routine::WaitKind::While:
+      return !s.condition || !s.condition();
+    case Routine::WaitKind::Child:
+      return s.child == nullptr;
   }
   return false;
 }
@@ -208,13 +241,15 @@ void RoutineScheduler::Tick() {
       Finish(s);
       continue;
     }
-    if (Ready(s)) Resume(s);
+    if (Ready(s))
+      Resume(s);
   }
   Collect();
 }
 
 void RoutineScheduler::Collect() {
-  if (depth_ > 0) return;
+  if (depth_ > 0)
+    return;
   std::erase_if(states_, [](const auto& s) { return s->finished; });
 }
 

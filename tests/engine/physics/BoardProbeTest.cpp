@@ -45,8 +45,9 @@ class BoardProbes : public PhysicsFixture {
     const Strip& s = strips_[tape];
     const float h = kFlap * 0.5f;
     const Transform& t = tape->transform();
-    return World().CheckBox(t.TransformPoint({0, s.length + h, float(s.order + 1) * kOrderStep - 0.5f}),
-                            {kWidth * 0.5f, h, 0.5f}, t.Rotation(), kMask);
+    return World().CheckBox(
+        t.TransformPoint({0, s.length + h, float(s.order + 1) * kOrderStep - 0.5f}),
+        {kWidth * 0.5f, h, 0.5f}, t.Rotation(), kMask);
   }
 
   /// The peel sweep from the end towards the start; the hit's fraction along the tape, or -1.
@@ -68,7 +69,8 @@ TEST_F(BoardProbes, ThreeStackedTapesSeeOnlyHigherOrders) {
     bool flap;
   };
   BoxCollider* tapes[3];
-  for (int o = 0; o < 3; ++o) tapes[o] = Lay("T" + std::to_string(o), {o, {0, 0}, 0.f, 3.f});
+  for (int o = 0; o < 3; ++o)
+    tapes[o] = Lay("T" + std::to_string(o), {o, {0, 0}, 0.f, 3.f});
   const std::vector<Case> cases = {
       {0, {"T0", "T1", "T2"}, true}, {1, {"T1", "T2"}, true}, {2, {"T2"}, false}};
   for (const Case& c : cases) {

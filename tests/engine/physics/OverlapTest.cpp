@@ -42,20 +42,36 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"contained", {}, {0.2f, 0.1f, 0}, Vector3(0.1f), {}, true},
         BoxCase{"edges_touch_sideways", {}, {2.f, 2.f, 0}, Vector3(1.f), {}, false},
         // A diamond (45 degrees about z) pokes a corner into the cube's +x face.
-        BoxCase{"corner_in", {}, {1.f + 0.5f * kRoot2 - 0.01f, 0.3f, 0}, Vector3(0.5f),
-                {0, 0, 45}, true},
-        BoxCase{"corner_out", {}, {1.f + 0.5f * kRoot2 + 0.01f, 0.3f, 0}, Vector3(0.5f),
-                {0, 0, 45}, false},
-        // Both turned: the cube's face no longer separates, the query's face does.
-        BoxCase{"rotated_collider_face", {0, 0, 45}, {kRoot2 + 1.01f, 0, 0}, Vector3(1.f), {},
-                false},
-        BoxCase{"rotated_collider_corner", {0, 0, 45}, {kRoot2 + 0.99f, 0, 0}, Vector3(1.f), {},
+        BoxCase{"corner_in",
+                {},
+                {1.f + 0.5f * kRoot2 - 0.01f, 0.3f, 0},
+                Vector3(0.5f),
+                {0, 0, 45},
                 true},
+        BoxCase{"corner_out",
+                {},
+                {1.f + 0.5f * kRoot2 + 0.01f, 0.3f, 0},
+                Vector3(0.5f),
+                {0, 0, 45},
+                false},
+        // Both turned: the cube's face no longer separates, the query's face does.
+        BoxCase{
+            "rotated_collider_face", {0, 0, 45}, {kRoot2 + 1.01f, 0, 0}, Vector3(1.f), {}, false},
+        BoxCase{
+            "rotated_collider_corner", {0, 0, 45}, {kRoot2 + 0.99f, 0, 0}, Vector3(1.f), {}, true},
         // Two ridges crossing at right angles: only the cross product of the edges separates.
-        BoxCase{"ridges_apart", {0, 45, 0}, {0, 0, 2.f * kRoot2 + 0.01f}, Vector3(1.f),
-                {45, 0, 0}, false},
-        BoxCase{"ridges_cross", {0, 45, 0}, {0, 0, 2.f * kRoot2 - 0.01f}, Vector3(1.f),
-                {45, 0, 0}, true}),
+        BoxCase{"ridges_apart",
+                {0, 45, 0},
+                {0, 0, 2.f * kRoot2 + 0.01f},
+                Vector3(1.f),
+                {45, 0, 0},
+                false},
+        BoxCase{"ridges_cross",
+                {0, 45, 0},
+                {0, 0, 2.f * kRoot2 - 0.01f},
+                Vector3(1.f),
+                {45, 0, 0},
+                true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct PrismCase {

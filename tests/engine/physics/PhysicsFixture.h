@@ -65,7 +65,8 @@ class PhysicsFixture : public ::testing::Test {
 
   static std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
     std::vector<std::string> names;
-    for (const Collider* c : colliders) names.push_back(c->gameObject().Name());
+    for (const Collider* c : colliders)
+      names.push_back(c->gameObject().Name());
     return names;
   }
 

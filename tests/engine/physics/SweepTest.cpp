@@ -74,7 +74,8 @@ TEST_F(SweepTest, SphereCastOrdersStartHitsThenNearestThenCreation) {
   std::array<RaycastHit, 8> hits;
   const int n = World().SphereCastNonAlloc({0, 0, -10.f}, 0.3f, {0, 0, 1}, hits, 11.f);
   std::vector<std::string> order;
-  for (int i = 0; i < n; ++i) order.push_back(hits[i].collider->gameObject().Name());
+  for (int i = 0; i < n; ++i)
+    order.push_back(hits[i].collider->gameObject().Name());
   EXPECT_EQ(order, (std::vector<std::string>{"start", "front", "twinA", "twinB", "behind"}));
   EXPECT_EQ(hits[0].distance, 0.f);
   EXPECT_NEAR(hits[1].distance, 9.5f - kSlab * 0.5f - 0.3f, 1e-4f);
@@ -95,7 +96,8 @@ TEST_F(SweepTest, SphereCastMeetsAnEdgeWithItsRoundSide) {
 
 TEST_F(SweepTest, SphereCastFillsAFullBufferWithTheNearest) {
   // 150 slabs one order apart; the buffer holds the 100 nearest the camera.
-  for (int o = 0; o < 150; ++o) Tape("T" + std::to_string(o), o, {0, 0}, 1.f, 1.f);
+  for (int o = 0; o < 150; ++o)
+    Tape("T" + std::to_string(o), o, {0, 0}, 1.f, 1.f);
   std::vector<RaycastHit> hits(100);
   const int n = World().SphereCastNonAlloc({0, 0.5f, -5.f}, 0.2f, {0, 0, 1}, hits, 6.f,
                                            Layers::Bit(Layers::kStickable));
@@ -138,13 +140,12 @@ TEST_P(DegenerateQuery, FindsNothing) {
   EXPECT_EQ(World().SphereCastNonAlloc({0, 0, 0}, 0.1f, q.direction, hits, q.distance), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DegenerateQuery,
-    ::testing::Values(BadQuery{"zero_direction", {0, 0, 0}, 5.f},
-                      BadQuery{"nan_direction", {0, 0, std::nanf("")}, 5.f},
-                      BadQuery{"negative_distance", {0, 0, 1}, -1.f},
-                      BadQuery{"nan_distance", {0, 0, 1}, std::nanf("")}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DegenerateQuery,
+                         ::testing::Values(BadQuery{"zero_direction", {0, 0, 0}, 5.f},
+                                           BadQuery{"nan_direction", {0, 0, std::nanf("")}, 5.f},
+                                           BadQuery{"negative_distance", {0, 0, 1}, -1.f},
+                                           BadQuery{"nan_distance", {0, 0, 1}, std::nanf("")}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kelvo::physics::test

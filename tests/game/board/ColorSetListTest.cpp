@@ -1,8 +1,8 @@
 #include "game/board/ColorSetList.h"
 
+#include <set>
 #include "game/GameFixture.h"
 #include "kelvo/core/Random.h"
-#include <set>
 
 #include "kelvo/resources/Resources.h"
 
@@ -24,7 +24,8 @@ TEST_F(ColorSetListTest, ShippedListHasTenDistinctSetsWithDarkerRolls) {
     EXPECT_LT(roll, face) << c.Name();
   }
   // One list for every user: identity is what boxes and rolls compare.
-  EXPECT_EQ(list->Get("Orange"), kelvo::Resources::Load<ColorSetList>("ColorSetList")->Get("Orange"));
+  EXPECT_EQ(list->Get("Orange"),
+            kelvo::Resources::Load<ColorSetList>("ColorSetList")->Get("Orange"));
 }
 
 TEST_F(ColorSetListTest, LookupIsExactAndRandomFollowsTheSeed) {
@@ -42,9 +43,11 @@ TEST_F(ColorSetListTest, LookupIsExactAndRandomFollowsTheSeed) {
 
   std::vector<const ColorSet*> first, second;
   kelvo::Random::InitState(5);
-  for (int i = 0; i < 8; ++i) first.push_back(list->GetRandom());
+  for (int i = 0; i < 8; ++i)
+    first.push_back(list->GetRandom());
   kelvo::Random::InitState(5);
-  for (int i = 0; i < 8; ++i) second.push_back(list->GetRandom());
+  for (int i = 0; i < 8; ++i)
+    second.push_back(list->GetRandom());
   EXPECT_EQ(first, second);
   EXPECT_EQ(ColorSetList{}.GetRandom(), nullptr);
 }

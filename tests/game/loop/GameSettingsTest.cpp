@@ -32,7 +32,8 @@ TEST_F(GameSettingsTest, MissingAssetLogsAndUsesBuiltInValues) {
   StartEngine();
   int errors = 0;
   kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-    if (level == kelvo::LogLevel::Error) ++errors;
+    if (level == kelvo::LogLevel::Error)
+      ++errors;
   });
   EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
   EXPECT_EQ(GameSettings::HintSeconds(), 6.f);

@@ -14,7 +14,8 @@ class LevelTableTest : public testing::GameFixture {
   void WriteTable(int entries) {
     std::string list;
     for (int i = 0; i < entries; ++i) {
-      if (i) list += ",";
+      if (i)
+        list += ",";
       list += R"({"loadPath":"Levels/L)" + std::to_string(i) + R"(","guid":"g)" +
               std::to_string(i) + "\"}";
       WriteAsset("Levels/L" + std::to_string(i) + ".prefab.json",
@@ -57,12 +58,14 @@ TEST_F(LevelTableTest, EmptyTableKeepsTheIndex) {
 }
 
 TEST_F(LevelTableTest, MissingTemplateOrTableWarnsWithItsPath) {
-  WriteAsset("LevelTables/Broken.asset.json",
-             R"({"type":"LevelTable","fields":{"_levelMetaDataList":[{"loadPath":"Levels/Nope"}]}})");
+  WriteAsset(
+      "LevelTables/Broken.asset.json",
+      R"({"type":"LevelTable","fields":{"_levelMetaDataList":[{"loadPath":"Levels/Nope"}]}})");
   StartEngine();
   std::vector<std::string> warnings;
   kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level == kelvo::LogLevel::Warning) warnings.push_back(m);
+    if (level == kelvo::LogLevel::Warning)
+      warnings.push_back(m);
   });
   auto table = LevelTable::Load("Broken");
   ASSERT_NE(table, nullptr);

@@ -15,7 +15,9 @@ class PlayDataTest : public testing::GameFixture {
  protected:
   void SetUp() override { StartEngine(/*shippedAssets=*/true); }
 
-  std::string FileBytes() const { return kelvo::AtomicFile::Read(PlayData::FilePath()).value_or(""); }
+  std::string FileBytes() const {
+    return kelvo::AtomicFile::Read(PlayData::FilePath()).value_or("");
+  }
   void WriteFile(const std::string& bytes) const {
     std::ofstream(PlayData::FilePath(), std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -91,7 +93,8 @@ TEST_F(PlayDataTest, DamagedFilesGiveFreshDataAndOneError) {
     WriteFile(c.bytes);
     int errors = 0;
     kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-      if (level == kelvo::LogLevel::Error) ++errors;
+      if (level == kelvo::LogLevel::Error)
+        ++errors;
     });
     const PlayData d = PlayData::Load(4);
     EXPECT_EQ(d.levelIndex, 0) << c.what;
@@ -112,7 +115,8 @@ TEST_F(PlayDataTest, SurvivesRandomAndMutatedFiles) {
     std::string bytes;
     if (i % 2 == 0) {
       bytes.resize(static_cast<std::size_t>(kelvo::Random::Range(0, 64)));
-      for (char& ch : bytes) ch = static_cast<char>(kelvo::Random::NextUInt());
+      for (char& ch : bytes)
+        ch = static_cast<char>(kelvo::Random::NextUInt());
     } else {
       bytes = valid;
       const int flips = kelvo::Random::Range(1, 4);
@@ -120,7 +124,8 @@ TEST_F(PlayDataTest, SurvivesRandomAndMutatedFiles) {
         bytes[static_cast<std::size_t>(kelvo::Random::Range(0, int(bytes.size())))] ^=
             static_cast<char>(1 + kelvo::Random::Range(0, 255));
       }
-      if (i % 3 == 0) bytes.resize(static_cast<std::size_t>(kelvo::Random::Range(0, int(bytes.size()))));
+      if (i % 3 == 0)
+        bytes.resize(static_cast<std::size_t>(kelvo::Random::Range(0, int(bytes.size()))));
     }
     WriteFile(bytes);
     const PlayData d = PlayData::Load(1);

@@ -57,7 +57,8 @@ class Engine {
   template <class T>
   T& Module() {
     auto it = modules_.find(std::type_index(typeid(T)));
-    if (it != modules_.end()) return static_cast<T&>(*it->second);
+    if (it != modules_.end())
+      return static_cast<T&>(*it->second);
     auto m = std::make_unique<T>(*this);
     T& ref = *m;
     moduleOrder_.push_back(m.get());

@@ -4,7 +4,8 @@
 //   --headless            no window; fixed frame step
 //   --frames N            stop after N frames (0: run until quit)
 //   --seed S              seed of the shared random generator (else system entropy)
-//   --data-dir DIR        persistent data folder (else $XDG_DATA_HOME/pellora, ~/.local/share/pellora)
+//   --data-dir DIR        persistent data folder (else $XDG_DATA_HOME/pellora,
+//   ~/.local/share/pellora)
 //   --assets DIR          asset folder (else the source tree's assets/)
 //   --screenshot PATH     headless: save the last frame as PNG
 //   --input FILE          headless: scripted pointer input

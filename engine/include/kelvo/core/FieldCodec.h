@@ -28,16 +28,20 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> {
   static bool Read(T& out, const nlohmann::json& j, FieldContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
-      if (!j.is_boolean()) return ctx.Fail("expected true or false"), false;
+      if (!j.is_boolean())
+        return ctx.Fail("expected true or false"), false;
       out = j.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
-      if (!j.is_number_integer()) return ctx.Fail("expected an enumeration number"), false;
+      if (!j.is_number_integer())
+        return ctx.Fail("expected an enumeration number"), false;
       out = static_cast<T>(j.get<std::underlying_type_t<T>>());
     } else if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) return ctx.Fail("expected an integer"), false;
+      if (!j.is_number_integer())
+        return ctx.Fail("expected an integer"), false;
       out = j.get<T>();
     } else {
-      if (!j.is_number()) return ctx.Fail("expected a number"), false;
+      if (!j.is_number())
+        return ctx.Fail("expected a number"), false;
       out = j.get<T>();
     }
     return true;
@@ -47,7 +51,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<
 template <>
 struct FieldCodec<std::string> {
   static bool Read(std::string& out, const nlohmann::json& j, FieldContext& ctx) {
-    if (!j.is_string()) return ctx.Fail("expected a string"), false;
+    if (!j.is_string())
+      return ctx.Fail("expected a string"), false;
     out = j.get<std::string>();
     return true;
   }
@@ -62,7 +67,8 @@ inline bool ReadFloats(const nlohmann::json& j, float* out, std::size_t min, std
     return false;
   }
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return ctx.Fail("expected numbers in the array"), false;
+    if (!j[i].is_number())
+      return ctx.Fail("expected numbers in the array"), false;
     out[i] = j[i].get<float>();
   }
   return true;
@@ -74,8 +80,10 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static bool Read(glm::vec<N, float, glm::defaultp>& out, const nlohmann::json& j,
                    FieldContext& ctx) {
     float v[4] = {0, 0, 0, 0};
-    if (!detail::ReadFloats(j, v, N, N, ctx)) return false;
-    for (glm::length_t i = 0; i < N; ++i) out[i] = v[i];
+    if (!detail::ReadFloats(j, v, N, N, ctx))
+      return false;
+    for (glm::length_t i = 0; i < N; ++i)
+      out[i] = v[i];
     return true;
   }
 };
@@ -84,8 +92,10 @@ template <>
 struct FieldCodec<Quaternion> {
   static bool Read(Quaternion& out, const nlohmann::json& j, FieldContext& ctx) {
     float v[4] = {0, 0, 0, 1};
-    if (!detail::ReadFloats(j, v, 3, 4, ctx)) return false;
-    out = j.size() == 3 ? math::Euler(v[0], v[1], v[2]) : glm::normalize(Quaternion(v[3], v[0], v[1], v[2]));
+    if (!detail::ReadFloats(j, v, 3, 4, ctx))
+      return false;
+    out = j.size() == 3 ? math::Euler(v[0], v[1], v[2])
+                        : glm::normalize(Quaternion(v[3], v[0], v[1], v[2]));
     return true;
   }
 };
@@ -103,26 +113,31 @@ struct FieldCodec<Ref<T>> {
       return true;
     }
     Object* o = ctx.ResolveReference(j);
-    if (!o) return false;
+    if (!o)
+      return false;
     T* t = nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
       t = dynamic_cast<GameObject*>(o);
       if (!t) {
-        if (auto* c = dynamic_cast<Component*>(o)) t = &c->gameObject();
+        if (auto* c = dynamic_cast<Component*>(o))
+          t = &c->gameObject();
       }
     } else {
       t = dynamic_cast<T*>(o);
       if (!t) {
-        if (auto* g = dynamic_cast<GameObject*>(o)) t = g->GetComponent<T>();
+        if (auto* g = dynamic_cast<GameObject*>(o))
+          t = g->GetComponent<T>();
       }
     }
-    if (!t) return ctx.Fail("the referenced object has no component of the field's type"), false;
+    if (!t)
+      return ctx.Fail("the referenced object has no component of the field's type"), false;
     out = Ref<T>(t);
     return true;
   }
   static void Remap(Ref<T>& r, const RefMap& map) {
     auto it = map.find(r.Id().Packed());
-    if (it != map.end()) r = Ref<T>::FromId(it->second->Id());
+    if (it != map.end())
+      r = Ref<T>::FromId(it->second->Id());
   }
 };
 
@@ -142,7 +157,8 @@ struct FieldCodec<std::shared_ptr<A>> {
       return ctx.Fail("expected an asset path"), false;
     }
     std::shared_ptr<void> asset = ctx.LoadAsset(std::type_index(typeid(A)), path);
-    if (!asset) return false;
+    if (!asset)
+      return false;
     out = std::static_pointer_cast<A>(asset);
     return true;
   }
@@ -151,23 +167,29 @@ struct FieldCodec<std::shared_ptr<A>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(std::vector<T>& out, const nlohmann::json& j, FieldContext& ctx) {
-    if (!j.is_array()) return ctx.Fail("expected an array"), false;
+    if (!j.is_array())
+      return ctx.Fail("expected an array"), false;
     std::vector<T> items(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!FieldCodec<T>::Read(items[i], j[i], ctx)) return false;
+      if (!FieldCodec<T>::Read(items[i], j[i], ctx))
+        return false;
     }
     out = std::move(items);
     return true;
   }
-  static void Remap(std::vector<T>& v, const RefMap& map)
-    requires requires(T& t) { FieldCodec<T>::Remap(t, map); }
+  static void Remap(std::vector<T>& v, const RefMap& map) requires requires(T& t) {
+    FieldCodec<T>::Remap(t, map);
+  }
   {
-    for (T& t : v) FieldCodec<T>::Remap(t, map);
+    for (T& t : v)
+      FieldCodec<T>::Remap(t, map);
   }
 };
 
 template <class T>
-concept Remappable = requires(T& t, const RefMap& m) { FieldCodec<T>::Remap(t, m); };
+concept Remappable = requires(T& t, const RefMap& m) {
+  FieldCodec<T>::Remap(t, m);
+};
 
 /// Builder returned by TypeRegistry::Register<T>.
 template <class T>
@@ -200,7 +222,8 @@ class TypeBuilder {
     info.name = std::move(name);
     info.read = [setter](Component& c, const nlohmann::json& j, FieldContext& ctx) {
       V v{};
-      if (!FieldCodec<V>::Read(v, j, ctx)) return false;
+      if (!FieldCodec<V>::Read(v, j, ctx))
+        return false;
       (static_cast<T&>(c).*setter)(v);
       return true;
     };

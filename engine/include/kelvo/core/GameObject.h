@@ -57,22 +57,26 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        return t;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()))
+        out.push_back(t);
     }
   }
   /// On this object or its nearest ancestor that has one.
   template <class T>
   T* GetComponentInParent(bool includeInactive = true) const {
     for (const GameObject* g = this; g; g = g->parent_) {
-      if (!includeInactive && !g->activeInHierarchy_) continue;
-      if (T* t = g->GetComponent<T>()) return t;
+      if (!includeInactive && !g->activeInHierarchy_)
+        continue;
+      if (T* t = g->GetComponent<T>())
+        return t;
     }
     return nullptr;
   }
@@ -80,10 +84,13 @@ class GameObject final : public Object {
   /// includeInactive false, only on objects active in the hierarchy.
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && scene_) return;
-    if (!includeInactive && !activeSelf_) return;
+    if (!includeInactive && !activeInHierarchy_ && scene_)
+      return;
+    if (!includeInactive && !activeSelf_)
+      return;
     GetComponents(out);
-    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    for (const auto& child : children_)
+      child->GetComponentsInChildren(out, includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -93,11 +100,15 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
-    if (!includeInactive && !activeSelf_) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy_ && scene_)
+      return nullptr;
+    if (!includeInactive && !activeSelf_)
+      return nullptr;
+    if (T* t = GetComponent<T>())
+      return t;
     for (const auto& child : children_) {
-      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = child->GetComponentInChildren<T>(includeInactive))
+        return t;
     }
     return nullptr;
   }
@@ -106,7 +117,9 @@ class GameObject final : public Object {
   // Tree.
   GameObject* Parent() const { return parent_; }
   std::size_t ChildCount() const { return children_.size(); }
-  GameObject* Child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  GameObject* Child(std::size_t i) const {
+    return i < children_.size() ? children_[i].get() : nullptr;
+  }
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
   /// Moves this object under `parent` (nullptr: a root of its scene).
   void SetParent(GameObject* parent, bool worldPositionStays = true);
@@ -158,7 +171,8 @@ T* Instantiate(const T& original, Transform* parent = nullptr) {
   const auto& comps = original.gameObject().Components();
   std::size_t index = 0;
   for (; index < comps.size(); ++index) {
-    if (comps[index].get() == &original) break;
+    if (comps[index].get() == &original)
+      break;
   }
   GameObject* copy = Instantiate(original.gameObject(), parent);
   return copy ? dynamic_cast<T*>(copy->Components()[index].get()) : nullptr;

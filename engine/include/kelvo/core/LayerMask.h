@@ -22,11 +22,13 @@ struct FieldCodec<LayerMask> {
       out.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
       return true;
     }
-    if (!j.is_array()) return ctx.Fail("expected a layer mask (a number or a list of layer names)"), false;
+    if (!j.is_array())
+      return ctx.Fail("expected a layer mask (a number or a list of layer names)"), false;
     std::uint32_t mask = 0;
     for (const auto& name : j) {
       const int layer = name.is_string() ? Layers::NameToLayer(name.get<std::string>()) : -1;
-      if (layer < 0) return ctx.Fail("unknown layer " + name.dump()), false;
+      if (layer < 0)
+        return ctx.Fail("unknown layer " + name.dump()), false;
       mask |= Layers::Bit(layer);
     }
     out.value = mask;

@@ -56,7 +56,8 @@ class LogSubscription {
     return *this;
   }
   void Reset() {
-    if (id_ != 0) Log::Unsubscribe(id_);
+    if (id_ != 0)
+      Log::Unsubscribe(id_);
     id_ = 0;
   }
 

@@ -60,7 +60,9 @@ inline constexpr float kRad2Deg = 57.29577951308232f;
 
 /// Rotation from Euler angles in degrees (z, then x, then y).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+  return Euler(Vector3{x, y, z});
+}
 /// Euler angles in degrees, each in [0, 360), such that Euler(result) == q.
 Vector3 EulerAngles(const Quaternion& q);
 /// Rotation by `degrees` about `axis` (need not be normalised).
@@ -75,10 +77,18 @@ float DeltaAngle(float from, float to);
 float Repeat360(float degrees);
 Matrix4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
 
-inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
+inline float Clamp01(float v) {
+  return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.f : Clamp01((v - a) / (b - a));
+}
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1e-6f);
 }

@@ -21,7 +21,8 @@ class Ref {
   /// The live target, or nullptr.
   T* Get() const {
     Object* o = Object::Resolve(id_);
-    if (!o) return nullptr;
+    if (!o)
+      return nullptr;
     if constexpr (std::is_base_of_v<Object, T>) {
       return static_cast<T*>(o);
     } else {

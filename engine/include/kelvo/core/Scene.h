@@ -29,13 +29,15 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const auto& r : roots_) r->GetComponentsInChildren(out, includeInactive);
+    for (const auto& r : roots_)
+      r->GetComponentsInChildren(out, includeInactive);
     return out;
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& r : roots_) {
-      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = r->GetComponentInChildren<T>(includeInactive))
+        return t;
     }
     return nullptr;
   }

@@ -78,9 +78,11 @@ class TypeRegistry {
   template <class T>
   ComponentType& TypeOf() {
     auto it = byType_.find(std::type_index(typeid(T)));
-    if (it != byType_.end()) return *it->second;
+    if (it != byType_.end())
+      return *it->second;
     ComponentType& t = Make(std::type_index(typeid(T)), typeid(T).name());
-    if constexpr (!std::is_same_v<T, Component>) t.base_ = &TypeOf<typename T::Base>();
+    if constexpr (!std::is_same_v<T, Component>)
+      t.base_ = &TypeOf<typename T::Base>();
     return t;
   }
 

@@ -15,7 +15,8 @@ namespace kelvo::physics {
 class PhysicsWorld;
 class Rigidbody;
 
-/// A convex prism in a collider's local frame: a counter-clockwise outline in xy, z in [zMin, zMax].
+/// A convex prism in a collider's local frame: a counter-clockwise outline in xy, z in [zMin,
+/// zMax].
 struct LocalPrism {
   std::vector<Vector2> outline;
   float zMin = -0.5f;

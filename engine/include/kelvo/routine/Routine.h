@@ -55,7 +55,8 @@ class Routine {
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
-      if (handle_) handle_.destroy();
+      if (handle_)
+        handle_.destroy();
       handle_ = std::exchange(o.handle_, {});
     }
     return *this;
@@ -63,7 +64,8 @@ class Routine {
   Routine(const Routine&) = delete;
   Routine& operator=(const Routine&) = delete;
   ~Routine() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+      handle_.destroy();
   }
 
   bool Valid() const { return static_cast<bool>(handle_); }
