@@ -4,11 +4,18 @@
 // an image, texts (one Japanese line), a button and a toggle that react to taps. Run in a
 // window or headless:
 //   kelvo_sample [--headless] [--frames N] [--screenshot PATH] [--input FILE] [--size WxH]
+//                [--services]
+// With --services the framework's scene starts too (system service, ads, analytics, sound, debug
+// menu on the simulated SDKs), so its files appear in the data folder: analytics.jsonl and the
+// preference file with the framework record.
 // app/sample/taps.txt taps the button twice and the toggle once (540 × 960 pixels).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "framework/hypercasual/FrameworkScene.h"
+#include "framework/hypercasual/SystemService.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -319,6 +326,12 @@ int main(int argc, char** argv) {
   kelvo::Engine engine(config);
   kelvo::render::RegisterTypes();
   BuildUi(BuildWorld());
+  const auto& rest = config.rest;
+  if (std::find(rest.begin(), rest.end(), "--services") != rest.end()) {
+    const Orvik::HyperCasual::FrameworkScene framework =
+        Orvik::HyperCasual::FrameworkScene::Create();
+    framework.systemService->ManualStart();
+  }
   kelvo::platform::WindowOptions window;
   window.title = "kelvo sample";
   const int code = kelvo::platform::Run(engine, config, window);
