@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Twice as wide as the frame: 270 points of black bars on each side.
                       MapCase{1080, 960, 270, 0, {0, 1920}},
                       MapCase{1080, 960, 540, 480, {540, 960}}),
-    [](const ::testing::TestParamInfo<MapCase>& info) {
-      const MapCase& c = info.param;
+    [](const ::testing::TestParamInfo<MapCase>& caseInfo) {
+      const MapCase& c = caseInfo.param;
       return std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + "_at_" +
              std::to_string(static_cast<int>(c.x)) + "_" + std::to_string(static_cast<int>(c.y));
     });

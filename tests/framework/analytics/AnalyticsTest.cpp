@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"pair inside", std::string(97, 'd') + "😀" + "ef", 99, std::string(97, 'd') + "😀"},
         // A stray byte counts as one unit and is kept as it is.
         TrimCase{"invalid bytes", std::string(120, '\xff'), 99, std::string(99, '\xff')}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& caseInfo) {
+      std::string n = caseInfo.param.name;
       for (char& ch : n)
         ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return n;
@@ -196,7 +196,7 @@ TEST_P(DeadBackendTest, EveryEventIsDroppedAndNothingIsSent) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DeadBackendTest,
                          ::testing::Values(DeadCase{"dummy", true, "Available"},
                                            DeadCase{"missing", false, "UnavailableMissing"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AnalyticsTest, OnlyTheUserPropertyPendingWhenTheBackendStartsIsSent) {
   analytics->SetUserProperty({{"start_version", "1.0"}});

@@ -82,8 +82,9 @@ TEST_P(ReferrerFailureTest, FailuresAreCollectedAndLoggedOnce) {
   const auto p = AdjustFbInstallReferrerUtil::TryConvertFbInstallReferrer(c.input);
   EXPECT_FALSE(p.has_value());
   EXPECT_EQ(Exceptions(logs), 1) << c.name;
-  if (!c.infoLine.empty())
+  if (!c.infoLine.empty()) {
     EXPECT_TRUE(logs.Has(c.infoLine)) << c.name;
+  }
   for (const auto& l : logs.Lines()) {
     if (l.level != kelvo::LogLevel::Exception)
       continue;
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"fb_install_referrer":"{\"ad_id\":","meta_install_referrer":"7"})",
                     {"parse error", "an object was expected", "FbAdgroupNameとMetaAdgroupNameが空"},
                     ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ReferrerConversionTest, TheConversionExceptionCutsTheInputInto95CharacterLines) {
   LogRecorder logs;
