@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "kelvo/core/Engine.h"
 #include "kelvo/core/Log.h"
+#include "sdk/review/ReviewPrompt.h"
 
 namespace sdk {
 
@@ -11,6 +13,21 @@ using Orvik::HyperCasual::ReviewErrorCode;
 
 ReviewSim::ReviewSim(SdkConfig::Review config, bool headless)
     : config_(std::move(config)), headless_(headless) {}
+
+ReviewSim::~ReviewSim() {
+  if (ReviewPrompt* view = view_.Get())
+    view->Detach();
+}
+
+ReviewPrompt* ReviewSim::View() const {
+  return view_.Get();
+}
+
+void ReviewSim::UpdateView() {
+  if (view_ || !PromptOpen() || !kelvo::Engine::Current())
+    return;
+  view_ = ReviewPrompt::Create(*this);
+}
 
 ReviewErrorCode ReviewSim::ParseError(const std::string& name) {
   for (int i = 0; i <= static_cast<int>(ReviewErrorCode::NetworkError); ++i) {
@@ -41,8 +58,10 @@ std::shared_ptr<IReviewOperation> ReviewSim::LaunchReviewFlow(
   const bool prompt = !headless_ && error == ReviewErrorCode::NoError;
   auto op = std::make_shared<Operation>(config_.launchFrames, error, prompt);
   pending_.push_back(op);
-  if (prompt)
+  if (prompt) {
     prompt_ = op;
+    UpdateView();
+  }
   return op;
 }
 
@@ -54,6 +73,7 @@ void ReviewSim::Tick(float) {
       op->done_ = true;
   }
   std::erase_if(pending_, [](const auto& op) { return op->done_; });
+  UpdateView();
 }
 
 bool ReviewSim::PromptOpen() const {

@@ -9,9 +9,12 @@
 
 #include "framework/hypercasual/device/IDevice.h"
 #include "framework/hypercasual/device/OutsideServices.h"
+#include "kelvo/core/GameObject.h"
 #include "sdk/SdkConfig.h"
 
 namespace sdk {
+
+class ReviewPrompt;
 
 class ReviewSim final : public Orvik::HyperCasual::IReviewSdk,
                         public Orvik::HyperCasual::IFrameTicked {
@@ -32,6 +35,9 @@ class ReviewSim final : public Orvik::HyperCasual::IReviewSdk,
   };
 
   ReviewSim(SdkConfig::Review config, bool headless);
+  ~ReviewSim() override;
+  ReviewSim(const ReviewSim&) = delete;
+  ReviewSim& operator=(const ReviewSim&) = delete;
 
   std::shared_ptr<Orvik::HyperCasual::IReviewOperation> RequestReviewFlow() override;
   std::shared_ptr<Orvik::HyperCasual::IReviewOperation> LaunchReviewFlow(
@@ -42,6 +48,8 @@ class ReviewSim final : public Orvik::HyperCasual::IReviewSdk,
   bool PromptOpen() const;
   /// Answers the prompt with 1 to 5 stars (0: dismissed); the launch completes.
   void AnswerPrompt(int stars);
+  /// The prompt drawn in the window, or nullptr before one was opened (or headless).
+  ReviewPrompt* View() const;
   int Requests() const { return requests_; }
   int Launches() const { return launches_; }
   int LastStars() const { return lastStars_; }
@@ -50,6 +58,9 @@ class ReviewSim final : public Orvik::HyperCasual::IReviewSdk,
   static Orvik::HyperCasual::ReviewErrorCode ParseError(const std::string& name);
 
  private:
+  /// Builds the prompt's view in the current engine once a prompt is open.
+  void UpdateView();
+
   SdkConfig::Review config_;
   bool headless_;
   std::vector<std::shared_ptr<Operation>> pending_;
@@ -57,6 +68,7 @@ class ReviewSim final : public Orvik::HyperCasual::IReviewSdk,
   int requests_ = 0;
   int launches_ = 0;
   int lastStars_ = -1;
+  kelvo::Ref<ReviewPrompt> view_;
 };
 
 }  // namespace sdk

@@ -2,19 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
+#include <typeindex>
 
 #include "framework/hypercasual/device/OutsideServices.h"
-#include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
+#include "kelvo/ui/CanvasGroup.h"
 #include "kelvo/ui/Image.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
+#include "kelvo/ui/UITypes.h"
 
 #include "kelvo/core/FieldCodec.h"
 
@@ -145,19 +146,37 @@ kelvo::GameObject* UiChild(const char* name, kelvo::Transform& parent, kelvo::Ve
 }  // namespace
 
 NoConnectionWindow* NoConnectionWindow::Instantiate(kelvo::Transform* parent) {
-  if (PrefabExists()) {
-    if (auto prefab = kelvo::Resources::Load<kelvo::Prefab>(kPrefabPath)) {
-      kelvo::GameObject* copy = kelvo::Instantiate(prefab->Root(), parent);
-      if (auto* window = copy ? copy->GetComponent<NoConnectionWindow>() : nullptr)
-        return window;
-      kelvo::Log::Error(std::string(kPrefabPath) + " has no NoConnectionWindow; building one");
-      if (copy)
-        kelvo::Destroy(copy);
-    }
+  if (NoConnectionWindow* window = InstantiatePrefab(parent))
+    return window;
+  return BuildInCode(parent);
+}
+
+NoConnectionWindow* NoConnectionWindow::InstantiatePrefab(kelvo::Transform* parent) {
+  kelvo::ui::RegisterTypes();
+  RegisterType();
+  std::string error;
+  auto prefab = std::static_pointer_cast<kelvo::Prefab>(
+      kelvo::Resources::LoadUntyped(std::type_index(typeid(kelvo::Prefab)), kPrefabPath, &error));
+  if (!prefab) {
+    kelvo::Log::Error(std::string("NoConnectionWindow: ") + kPrefabPath + ": " + error +
+                      "; built in code");
+    return nullptr;
   }
+  kelvo::GameObject* copy = kelvo::Instantiate(*prefab, parent);
+  if (auto* window = copy ? copy->GetComponent<NoConnectionWindow>() : nullptr)
+    return window;
+  kelvo::Log::Error(std::string("NoConnectionWindow: ") + kPrefabPath +
+                    " has no NoConnectionWindow on its root; built in code");
+  if (copy)
+    kelvo::Destroy(copy);
+  return nullptr;
+}
+
+NoConnectionWindow* NoConnectionWindow::BuildInCode(kelvo::Transform* parent) {
   // The window drawn in code: a dimmer over the whole canvas and a centred frame.
   kelvo::GameObject* root = kelvo::GameObject::Create("NoConnectionWindow", parent);
   kelvo::ui::RectTransform::AddTo(*root)->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  root->AddComponent<kelvo::ui::CanvasGroup>();
   auto* window = root->AddComponent<NoConnectionWindow>();
   kelvo::GameObject* dimmer = UiChild("BlackScreen", root->transform(), {0.f, 0.f}, {1.f, 1.f});
   dimmer->AddComponent<kelvo::ui::Image>()->SetColor(kelvo::Color(0.f, 0.f, 0.f, 0.f));
@@ -182,13 +201,6 @@ NoConnectionWindow* NoConnectionWindow::Instantiate(kelvo::Transform* parent) {
   dimmer->SetActive(false);
   frame->SetActive(false);
   return window;
-}
-
-bool NoConnectionWindow::PrefabExists() {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(kelvo::Application::DataPath()) /
-                                     (std::string(kPrefabPath) + ".prefab.json"),
-                                 ec);
 }
 
 bool NoConnectionWindow::Visible() const {

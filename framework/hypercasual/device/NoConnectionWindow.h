@@ -32,7 +32,8 @@ class NoConnectionWindow : public kelvo::Component {
   /// Seconds between connectivity checks.
   float checkInterval = 1.f;
 
-  /// Creates the window from its prefab under `parent` (built in code when the prefab is missing).
+  /// Creates the window from its prefab under `parent`; when the prefab is missing or bad, logs
+  /// one error naming it and builds the same window in code.
   static NoConnectionWindow* Instantiate(kelvo::Transform* parent);
 
   /// Stores the tolerance in seconds and applies the hidden state once.
@@ -64,8 +65,10 @@ class NoConnectionWindow : public kelvo::Component {
   /// Puts the animation values and the message on the window's graphics.
   void ApplyView();
   bool Online() const;
-  /// The prefab file is there (a missing one is not an error: the window is built in code).
-  static bool PrefabExists();
+  /// The prefab's copy under `parent`, or nullptr after one logged error.
+  static NoConnectionWindow* InstantiatePrefab(kelvo::Transform* parent);
+  /// The window built in code, as the prefab describes it.
+  static NoConnectionWindow* BuildInCode(kelvo::Transform* parent);
 
   float animGoal_ = 0.f;
   float animCurrent_ = 0.f;

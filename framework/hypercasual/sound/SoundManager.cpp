@@ -16,7 +16,7 @@ namespace {
 
 kelvo::Ref<SoundManager>& InstanceRef() {
   static kelvo::Ref<SoundManager>
-      instance;  // the spec'd static `Instance`; reads empty once destroyed
+      instance;  // behind the static `Instance`; reads empty once destroyed
   return instance;
 }
 

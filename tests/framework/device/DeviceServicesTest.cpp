@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "framework/device/ServiceTestFixture.h"
 #include "framework/hypercasual/device/NoConnectionWindow.h"
 #include "framework/hypercasual/device/StoreReview.h"
 #include "framework/hypercasual/device/Vibration.h"
 #include "framework/hypercasual/device/Vibrator.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Layers.h"
+#include "kelvo/ui/CanvasGroup.h"
+#include "kelvo/ui/Text.h"
 
 namespace {
 
@@ -141,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {kelvo::LogLevel::Error, "LaunchReviewFlow Error: InternalError"},
                                   {kelvo::LogLevel::Info, "CoAndroidReview end : InternalError"}},
                                  1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 class NoConnectionWindowTest : public ServicesTest {
  protected:
@@ -218,6 +224,64 @@ TEST_F(NoConnectionWindowTest, TheShowRoutineWaitsUntilTheWindowIsGone) {
   auto again = runner->StartRoutine(window->CoTryShow());
   EXPECT_FALSE(again.IsRunning());
 }
+
+TEST_F(NoConnectionWindowTest, TheWindowIsTheAuthoredPrefab) {
+  // The layer is set only by the authored file.
+  EXPECT_EQ(window->gameObject().Layer(), kelvo::Layers::kUI);
+  ASSERT_NE(window->text.Get(), nullptr);
+  EXPECT_EQ(window->text.Get()->Layer(), kelvo::Layers::kUI);
+  EXPECT_NE(window->gameObject().GetComponent<kelvo::ui::CanvasGroup>(), nullptr);
+  const auto* label = window->text.Get()->GetComponent<kelvo::ui::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->FontSize(), 48);
+  EXPECT_FALSE(logs.Has(NoConnectionWindow::kPrefabPath, kelvo::LogLevel::Error));
+}
+
+struct BrokenPrefabCase {
+  const char* name;
+  const char* contents;  // nullptr: no file
+};
+
+class NoConnectionFallbackTest : public ServicesTest,
+                                 public ::testing::WithParamInterface<BrokenPrefabCase> {};
+
+TEST_P(NoConnectionFallbackTest, AMissingOrBadPrefabIsBuiltInCodeAfterOneError) {
+  const std::filesystem::path assets =
+      std::filesystem::temp_directory_path() /
+      ("orvik_assets_" + std::to_string(::getpid()) + "_" + GetParam().name);
+  std::filesystem::create_directories(assets / "Orvik/Prefabs");
+  if (GetParam().contents) {
+    std::ofstream(assets / "Orvik/Prefabs/NoConnectionWindow.prefab.json") << GetParam().contents;
+  }
+  assetsDir = assets.string();
+  Build(QuietConfig());
+  logs.Clear();
+  NoConnectionWindow* window = NoConnectionWindow::Instantiate(nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(logs.Count(NoConnectionWindow::kPrefabPath, kelvo::LogLevel::Error), 1);
+  EXPECT_EQ(logs.Lines().size(), 1u);
+  // The code-built window works the same way.
+  window->ManualStart(0);
+  EXPECT_FALSE(window->Visible());
+  device->SetOffline(true);
+  for (int i = 0; i < 60; ++i)
+    window->ManualUpdate(0.02f);
+  EXPECT_TRUE(window->TryShow());
+  EXPECT_EQ(window->text.Get()->GetComponent<kelvo::ui::Text>()->GetText(),
+            "Can't load data\nCheck your connection");
+  std::error_code ec;
+  std::filesystem::remove_all(assets, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoConnectionFallbackTest,
+                         ::testing::Values(BrokenPrefabCase{"missing", nullptr},
+                                           BrokenPrefabCase{"bad_json", "{\"name\": "},
+                                           BrokenPrefabCase{
+                                               "unknown_field",
+                                               R"({"components": [{"type": "NoConnectionWindow",
+                                           "fields": {"nope": 1}}]})"},
+                                           BrokenPrefabCase{"no_window", R"({"name": "Empty"})"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct LanguageCase {
   SystemLanguage language;

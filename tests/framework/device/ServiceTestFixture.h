@@ -139,6 +139,7 @@ class ServicesTest : public ::testing::Test {
     ec.headless = true;
     ec.seed = 7;
     ec.dataDir = dataDir.string();
+    ec.assetsDir = assetsDir;
     engine = std::make_unique<kelvo::Engine>(ec);
     config.dataFolder = dataDir.string();
     config.headless = true;
@@ -169,6 +170,8 @@ class ServicesTest : public ::testing::Test {
   }
 
   std::filesystem::path dataDir;
+  /// The engine's assets folder; empty: the source tree's.
+  std::string assetsDir;
   std::unique_ptr<kelvo::Engine> engine;
   std::shared_ptr<sdk::AdMediationSim> ads;
   std::shared_ptr<sdk::AnalyticsBackendSim> analyticsBackend;
