@@ -82,6 +82,11 @@ AdOverlay* AdOverlay::Create(AdMediationSim& sim, bool closeByTap) {
   return overlay;
 }
 
+void AdOverlay::Run(void (AdMediationSim::*action)()) {
+  if (sim_)
+    (sim_->*action)();
+}
+
 void AdOverlay::Build() {
   kelvo::GameObject& root = gameObject();
   kelvo::ui::RectTransform::AddTo(root);
@@ -96,9 +101,8 @@ void AdOverlay::Build() {
   kelvo::Ref<AdOverlay> self(this);
   auto call = [self](void (AdMediationSim::*action)()) {
     return [self, action] {
-      AdOverlay* o = self.Get();
-      if (o && o->sim_)
-        (o->sim_->*action)();
+      if (AdOverlay* o = self.Get())
+        o->Run(action);
     };
   };
 

@@ -21,6 +21,8 @@ class AdOverlay : public kelvo::Component {
   static AdOverlay* Create(AdMediationSim& sim, bool closeByTap);
   /// The stand-in is gone: draw nothing more.
   void Detach() { sim_ = nullptr; }
+  /// Calls `action` on the simulator, if still attached (the overlay's buttons).
+  void Run(void (AdMediationSim::*action)());
 
   bool FullScreenShown() const;
   bool BannerShown() const;
