@@ -1,5 +1,8 @@
 #include "kelvo/tween/TransformTweens.h"
 
+#include <functional>
+#include <utility>
+
 #include "kelvo/core/Ref.h"
 #include "kelvo/tween/TweenManager.h"
 
@@ -21,23 +24,68 @@ void WritePosition(Transform& t, Space3 space, const Vector3& p) {
   }
 }
 
+Vector3 ReadEuler(const Transform& t, Space3 space) {
+  return space == Space3::World ? t.EulerAngles() : t.LocalEulerAngles();
+}
+
+void WriteEuler(Transform& t, Space3 space, const Vector3& e) {
+  if (space == Space3::World) {
+    t.SetEulerAngles(e);
+  } else {
+    t.SetLocalEulerAngles(e);
+  }
+}
+
+// A tweened property of a transform: the getter and setter hold the target by handle, so a
+// destroyed target reads `fallback` and is never written.
+template <class V>
+struct Property {
+  std::function<V()> get;
+  std::function<void(const V&)> set;
+};
+
+template <class V, class Read, class Write>
+Property<V> Bind(Transform& target, Read read, Write write, V fallback) {
+  Ref<Transform> ref(&target);
+  return {[ref, read, fallback]() -> V {
+            const Transform* t = ref.Get();
+            return t ? read(*t) : fallback;
+          },
+          [ref, write](const V& v) {
+            if (Transform* t = ref.Get())
+              write(*t, v);
+          }};
+}
+
+// One axis of a vector property.
+template <class Read, class Write>
+Property<float> BindAxis(Transform& target, int axis, Read read, Write write) {
+  return Bind<float>(
+      target, [read, axis](const Transform& t) { return read(t)[axis]; },
+      [read, write, axis](Transform& t, const float& v) {
+        Vector3 value = read(t);
+        value[axis] = v;
+        write(t, value);
+      },
+      0.f);
+}
+
+Property<Vector3> Position(Transform& target, Space3 space) {
+  return Bind<Vector3>(
+      target, [space](const Transform& t) { return ReadPosition(t, space); },
+      [space](Transform& t, const Vector3& p) { WritePosition(t, space, p); }, Vector3{0.f});
+}
+
+const auto kReadScale = [](const Transform& t) { return t.LocalScale(); };
+const auto kWriteScale = [](Transform& t, const Vector3& s) { t.SetLocalScale(s); };
+
 Tween MoveVector(Transform& target, Space3 space, const Vector3& end, float duration,
                  bool snapping) {
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToVector3(
-          [ref, space]() {
-            const Transform* t = ref.Get();
-            return t ? ReadPosition(*t, space) : Vector3{0.f};
-          },
-          [ref, space](const Vector3& p) {
-            if (Transform* t = ref.Get())
-              WritePosition(*t, space, p);
-          },
-          end, duration)
+  Property<Vector3> p = Position(target, space);
+  return m->ToVector3(std::move(p.get), std::move(p.set), end, duration)
       .SetSnapping(snapping)
       .SetTarget(&target);
 }
@@ -47,21 +95,10 @@ Tween MoveAxis(Transform& target, Space3 space, int axis, float end, float durat
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToFloat(
-          [ref, space, axis]() {
-            const Transform* t = ref.Get();
-            return t ? ReadPosition(*t, space)[axis] : 0.f;
-          },
-          [ref, space, axis](float v) {
-            if (Transform* t = ref.Get()) {
-              Vector3 p = ReadPosition(*t, space);
-              p[axis] = v;
-              WritePosition(*t, space, p);
-            }
-          },
-          end, duration)
+  Property<float> p = BindAxis(
+      target, axis, [space](const Transform& t) { return ReadPosition(t, space); },
+      [space](Transform& t, const Vector3& v) { WritePosition(t, space, v); });
+  return m->ToFloat(std::move(p.get), std::move(p.set), end, duration)
       .SetSnapping(snapping)
       .SetTarget(&target);
 }
@@ -70,102 +107,47 @@ Tween RotateEuler(Transform& target, Space3 space, const Vector3& end, float dur
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToEuler(
-          [ref, space]() {
-            const Transform* t = ref.Get();
-            if (!t)
-              return Vector3{0.f};
-            return space == Space3::World ? t->EulerAngles() : t->LocalEulerAngles();
-          },
-          [ref, space](const Vector3& e) {
-            Transform* t = ref.Get();
-            if (!t)
-              return;
-            if (space == Space3::World) {
-              t->SetEulerAngles(e);
-            } else {
-              t->SetLocalEulerAngles(e);
-            }
-          },
-          end, duration)
-      .SetTarget(&target);
+  Property<Vector3> p = Bind<Vector3>(
+      target, [space](const Transform& t) { return ReadEuler(t, space); },
+      [space](Transform& t, const Vector3& e) { WriteEuler(t, space, e); }, Vector3{0.f});
+  return m->ToEuler(std::move(p.get), std::move(p.set), end, duration).SetTarget(&target);
 }
 
 Tween RotateQuat(Transform& target, Space3 space, const Quaternion& end, float duration) {
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToQuaternion(
-          [ref, space]() {
-            const Transform* t = ref.Get();
-            if (!t)
-              return Quaternion{1.f, 0.f, 0.f, 0.f};
-            return space == Space3::World ? t->Rotation() : t->LocalRotation();
-          },
-          [ref, space](const Quaternion& q) {
-            Transform* t = ref.Get();
-            if (!t)
-              return;
-            if (space == Space3::World) {
-              t->SetRotation(q);
-            } else {
-              t->SetLocalRotation(q);
-            }
-          },
-          end, duration)
-      .SetTarget(&target);
+  Property<Quaternion> p = Bind<Quaternion>(
+      target,
+      [space](const Transform& t) {
+        return space == Space3::World ? t.Rotation() : t.LocalRotation();
+      },
+      [space](Transform& t, const Quaternion& q) {
+        if (space == Space3::World) {
+          t.SetRotation(q);
+        } else {
+          t.SetLocalRotation(q);
+        }
+      },
+      Quaternion{1.f, 0.f, 0.f, 0.f});
+  return m->ToQuaternion(std::move(p.get), std::move(p.set), end, duration).SetTarget(&target);
 }
 
 Tween ScaleAxis(Transform& target, int axis, float end, float duration) {
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToFloat(
-          [ref, axis]() {
-            const Transform* t = ref.Get();
-            return t ? t->LocalScale()[axis] : 0.f;
-          },
-          [ref, axis](float v) {
-            if (Transform* t = ref.Get()) {
-              Vector3 s = t->LocalScale();
-              s[axis] = v;
-              t->SetLocalScale(s);
-            }
-          },
-          end, duration)
-      .SetTarget(&target);
+  Property<float> p = BindAxis(target, axis, kReadScale, kWriteScale);
+  return m->ToFloat(std::move(p.get), std::move(p.set), end, duration).SetTarget(&target);
 }
 
 Tween PathTween(Transform& target, bool scale, TweenPath path, float duration, bool snapping) {
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToPath(
-          [ref, scale]() {
-            const Transform* t = ref.Get();
-            if (!t)
-              return Vector3{0.f};
-            return scale ? t->LocalScale() : t->LocalPosition();
-          },
-          [ref, scale](const Vector3& v) {
-            Transform* t = ref.Get();
-            if (!t)
-              return;
-            if (scale) {
-              t->SetLocalScale(v);
-            } else {
-              t->SetLocalPosition(v);
-            }
-          },
-          std::move(path), duration)
+  Property<Vector3> p = scale ? Bind<Vector3>(target, kReadScale, kWriteScale, Vector3{0.f})
+                              : Position(target, Space3::Local);
+  return m->ToPath(std::move(p.get), std::move(p.set), std::move(path), duration)
       .SetSnapping(snapping)
       .SetTarget(&target);
 }
@@ -214,19 +196,8 @@ Tween Scale(Transform& target, const Vector3& end, float duration) {
   TweenManager* m = TweenManager::Current();
   if (!m)
     return {};
-  Ref<Transform> ref(&target);
-  return m
-      ->ToVector3(
-          [ref]() {
-            const Transform* t = ref.Get();
-            return t ? t->LocalScale() : Vector3{0.f};
-          },
-          [ref](const Vector3& s) {
-            if (Transform* t = ref.Get())
-              t->SetLocalScale(s);
-          },
-          end, duration)
-      .SetTarget(&target);
+  Property<Vector3> p = Bind<Vector3>(target, kReadScale, kWriteScale, Vector3{0.f});
+  return m->ToVector3(std::move(p.get), std::move(p.set), end, duration).SetTarget(&target);
 }
 Tween Scale(Transform& target, float end, float duration) {
   return Scale(target, Vector3{end}, duration);
