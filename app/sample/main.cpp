@@ -8,12 +8,15 @@
 // With --services the framework's scene starts too (system service, ads, analytics, sound, debug
 // menu on the simulated SDKs), so its files appear in the data folder: analytics.jsonl and the
 // preference file with the framework record.
-// app/sample/taps.txt taps the button twice and the toggle once (540 × 960 pixels).
+// A pointer readout shows what the framework's full-screen pointer tracking sees.
+// app/sample/taps.txt taps the button twice and the toggle once (540 × 960 pixels), then drags
+// across the picture.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "PointerReadout.h"
 #include "framework/hypercasual/FrameworkScene.h"
 #include "framework/hypercasual/SystemService.h"
 #include "kelvo/core/Engine.h"
@@ -230,6 +233,32 @@ void BuildUi(render::Camera* camera) {
     if (statusRef)
       statusRef->SetText(on ? "Sound: on" : "Sound: off");
   });
+
+  // Full-screen pointer tracking: every press nothing nearer claims reaches the handler; the
+  // readout shows the main pointer and a dot under the finger.
+  GameObject* input = GameObject::Create("FullScreenInput");
+  auto* handler = input->AddComponent<Orvik::HyperCasual::FullScreenInputHandler>();
+  handler->attachedCamera = camera;
+  ui::RectTransform* readoutRect =
+      UiObject("PointerReadout", root, {0.f, 1.f}, {1.f, 1.f}, {0, -520}, {-80, 130});
+  auto* readoutBack = readoutRect->gameObject().AddComponent<ui::Image>();
+  readoutBack->SetSprite(rounded);
+  readoutBack->SetImageType(ui::ImageType::Sliced);
+  readoutBack->SetColor({0.1f, 0.1f, 0.15f, 0.6f});
+  readoutBack->SetRaycastTarget(false);
+  ui::Text* readoutText = Label("Text", readoutRect, "pointer up", 36, Color::White());
+  readoutText->SetRaycastTarget(false);
+  ui::RectTransform* dotRect = UiObject("PointerDot", root, {0, 0}, {0, 0}, {0, 0}, {70, 70});
+  auto* dotImage = dotRect->gameObject().AddComponent<ui::Image>();
+  dotImage->SetSprite(render::Sprite::Circle(64));
+  dotImage->SetColor({1.f, 0.85f, 0.2f, 0.8f});
+  dotImage->SetRaycastTarget(false);
+  dotRect->gameObject().SetActive(false);
+  auto* readout = input->AddComponent<PointerReadout>();
+  readout->handler = handler;
+  readout->text = readoutText;
+  readout->dot = dotRect;
+  readout->canvas = overlay;
 }
 
 render::Camera* BuildWorld() {

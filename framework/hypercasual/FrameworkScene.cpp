@@ -5,6 +5,7 @@
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "framework/hypercasual/attribution/CpiTestKit.h"
 #include "framework/hypercasual/debug/HiddenCommand.h"
+#include "framework/hypercasual/debug/HiddenCommandSettings.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/Layers.h"
@@ -81,7 +82,7 @@ FrameworkScene FrameworkScene::Create() {
   Stretch(*services);
   s.soundManager = services->AddComponent<SoundManager>();
   auto* hidden = services->AddComponent<HiddenCommand>();
-  hidden->password = kPassword;
+  hidden->password = HiddenCommandSettings::LoadPassword();
   s.hiddenCommand = hidden;
 
   kelvo::GameObject* kitObject = UiObject("CpiTestKit", *root);

@@ -2,7 +2,8 @@
 // The framework's own scene: an overlay canvas holding the system service, the ad service (with
 // its emergency button), the attribution kit, the sound manager, the hidden command and the two
 // level-move debug buttons (hidden at start), with the resolution settings read from the data
-// asset "Orvik/ResolutionSettings". An event system is added when the scene has none.
+// asset "Orvik/ResolutionSettings" and the hidden command's code from
+// "Orvik/HiddenCommandSettings". An event system is added when the scene has none.
 
 #include <string>
 
@@ -24,8 +25,6 @@ class SoundManager;
 class SystemService;
 
 struct FrameworkScene {
-  /// The tap code of the hidden command (grid digits).
-  static constexpr const char* kPassword = "7319";
   /// Sorting order of the framework canvas: above the game's UI.
   static constexpr int kSortingOrder = 1000;
 

@@ -3,6 +3,7 @@
 #include "framework/hypercasual/debug/DebugMenuBase.h"
 #include "framework/hypercasual/debug/FpsView.h"
 #include "framework/hypercasual/debug/HiddenCommand.h"
+#include "framework/hypercasual/debug/HiddenCommandSettings.h"
 #include "framework/system/ServiceFixture.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/FrameTime.h"
@@ -38,7 +39,9 @@ class DebugMenuTest : public ServiceFixture {
 };
 
 TEST_F(DebugMenuTest, TheTapCodeOpensTheMenu) {
-  for (char d : std::string("5") + FrameworkScene::kPassword) {
+  // The shipped setting's code, documented for testers.
+  ASSERT_EQ(scene.hiddenCommand->password, "7319");
+  for (char d : std::string("5") + scene.hiddenCommand->password) {
     EXPECT_EQ(Service().GetDebugMenu(), nullptr);
     Tap(d);
   }
@@ -114,4 +117,15 @@ TEST_F(DebugMenuTest, FrameRateOverlay) {
 }
 
 }  // namespace
+TEST(HiddenCommandSettingsTest, OnlyGridDigitsMakeACode) {
+  struct Case {
+    const char* code;
+    bool valid;
+  };
+  for (const Case& c : {Case{"7319", true}, Case{"123456789", true}, Case{"", false},
+                        Case{"7310", false}, Case{"73 19", false}, Case{"abcd", false}}) {
+    EXPECT_EQ(HiddenCommandSettings::IsValid(c.code), c.valid) << '"' << c.code << '"';
+  }
+}
+
 }  // namespace Orvik::HyperCasual::test
