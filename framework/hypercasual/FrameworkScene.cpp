@@ -12,6 +12,7 @@
 #include "kelvo/core/Scene.h"
 #include "kelvo/ui/Button.h"
 #include "kelvo/ui/Canvas.h"
+#include "kelvo/ui/CanvasScaler.h"
 #include "kelvo/ui/EventSystem.h"
 #include "kelvo/ui/GraphicRaycaster.h"
 #include "kelvo/ui/Image.h"
@@ -74,6 +75,11 @@ FrameworkScene FrameworkScene::Create() {
   root->SetLayer(kelvo::Layers::kUI);
   auto* canvas = root->AddComponent<kelvo::ui::Canvas>();
   canvas->SetSortingOrder(kSortingOrder);
+  // Laid out in units of a 1080-wide portrait screen; taller phones add room at the bottom.
+  auto* scaler = root->AddComponent<kelvo::ui::CanvasScaler>();
+  scaler->SetUiScaleMode(kelvo::ui::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080.f, 1920.f});
+  scaler->SetMatchWidthOrHeight(0.f);
   root->AddComponent<kelvo::ui::GraphicRaycaster>();
   s.root = root;
   s.canvas = canvas;

@@ -8,11 +8,14 @@
 #include "framework/hypercasual/abtest/AbTest.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/FrameTime.h"
+#include "kelvo/render/Sprite.h"
 #include "kelvo/ui/Button.h"
 #include "kelvo/ui/Image.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
 #include "kelvo/ui/Toggle.h"
+
+#include <type_traits>
 
 namespace Orvik::HyperCasual {
 namespace {
@@ -234,12 +237,15 @@ kelvo::ui::Text* MakeText(const std::string& name, kelvo::GameObject& parent, fl
   return t;
 }
 
-// A rectangle with a label child; `T` is Button or Toggle.
+// A rounded rectangle with a label child; `T` is Button or Toggle. A toggle also gets a round
+// mark at its right end that shows while it is on.
 template <class T>
 T* MakeWidget(const std::string& name, const std::string& label, kelvo::GameObject& parent, float y,
               kelvo::Vector2 size) {
   kelvo::GameObject* o = MakeRect(name, parent, y, size);
   auto* image = o->AddComponent<kelvo::ui::Image>();
+  image->SetSprite(kelvo::render::Sprite::RoundedRect(64, 64, 20.f));
+  image->SetImageType(kelvo::ui::ImageType::Sliced);
   image->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   auto* widget = o->AddComponent<T>();
   widget->SetTargetGraphic(image);
@@ -247,6 +253,28 @@ T* MakeWidget(const std::string& name, const std::string& label, kelvo::GameObje
   t->SetAlignment(kelvo::render::TextAnchor::MiddleCenter);
   t->SetColor(kelvo::Color::White());
   t->SetText(label);
+  if constexpr (std::is_same_v<T, kelvo::ui::Toggle>) {
+    kelvo::GameObject* well = kelvo::GameObject::Create("Background", &o->transform());
+    auto* wellRect = well->AddComponent<kelvo::ui::RectTransform>();
+    wellRect->SetAnchors({1.f, 0.5f}, {1.f, 0.5f});
+    wellRect->SetAnchoredPosition({-size.y * 0.5f, 0.f});
+    wellRect->SetSizeDelta({size.y * 0.6f, size.y * 0.6f});
+    well->SetLayer(kelvo::Layers::kUI);
+    auto* wellImage = well->AddComponent<kelvo::ui::Image>();
+    wellImage->SetSprite(kelvo::render::Sprite::Circle(64));
+    wellImage->SetColor({0.12f, 0.12f, 0.15f, 1.f});
+    wellImage->SetRaycastTarget(false);
+    kelvo::GameObject* mark = kelvo::GameObject::Create("Checkmark", &well->transform());
+    auto* markRect = mark->AddComponent<kelvo::ui::RectTransform>();
+    markRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    markRect->SetSizeDelta({size.y * 0.4f, size.y * 0.4f});
+    mark->SetLayer(kelvo::Layers::kUI);
+    auto* markImage = mark->AddComponent<kelvo::ui::Image>();
+    markImage->SetSprite(kelvo::render::Sprite::Circle(64));
+    markImage->SetColor({0.35f, 0.85f, 0.45f, 1.f});
+    markImage->SetRaycastTarget(false);
+    widget->SetMarkGraphic(markImage);
+  }
   return widget;
 }
 

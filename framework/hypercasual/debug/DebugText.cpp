@@ -1,6 +1,12 @@
 #include "framework/hypercasual/debug/DebugText.h"
 
+#include <algorithm>
+
 #include "kelvo/core/FieldCodec.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/render/Font.h"
+#include "kelvo/render/TextRasterizer.h"
+#include "kelvo/render/TextStyle.h"
 
 #include "kelvo/ui/RectTransform.h"
 
@@ -67,13 +73,47 @@ void DebugText::PopulateMesh(kelvo::ui::UIMesh& mesh, kelvo::Vector2 size,
 }
 
 std::shared_ptr<kelvo::render::Texture> DebugText::BuiltInFontTexture() {
+  // 16 × 32-pixel cells, code c at column c % 16 and row c / 16 from the top, drawn once from a
+  // monospaced system font (DejaVu Sans Mono) through the engine's text rasteriser.
   static std::shared_ptr<kelvo::render::Texture> texture = [] {
-    auto t = std::make_shared<kelvo::render::Texture>(256, 512, kelvo::Color32{255, 255, 255, 0});
+    constexpr int kCellW = 16;
+    constexpr int kCellH = 32;
+    auto t = std::make_shared<kelvo::render::Texture>(16 * kCellW, 16 * kCellH,
+                                                      kelvo::Color32{255, 255, 255, 0});
     t->SetName("DebugText/BuiltInFont");
     // Cell of code 127 (column 15, row 7): solid, for the background quad.
-    for (int y = 7 * 32; y < 8 * 32; ++y) {
-      for (int x = 15 * 16; x < 16 * 16; ++x)
+    for (int y = 7 * kCellH; y < 8 * kCellH; ++y) {
+      for (int x = 15 * kCellW; x < 16 * kCellW; ++x)
         t->SetPixel(x, y, {255, 255, 255, 255});
+    }
+    kelvo::render::TextRasterizer* raster = kelvo::render::TextRasterizer::Current();
+    if (!raster || !raster->Available()) {
+      kelvo::Log::Warning("DebugText: no text rasteriser; the built-in font draws no glyphs");
+      return t;
+    }
+    kelvo::render::TextStyle style;
+    style.pixelSize = 26;
+    style.font = kelvo::render::Font::FromFamilies({"DejaVu Sans Mono", "monospace"});
+    for (int c = 33; c < 127; ++c) {
+      const char glyph[2] = {static_cast<char>(c), 0};
+      std::shared_ptr<kelvo::render::Texture> g = raster->Rasterize(glyph, style);
+      if (!g || g->Width() <= 0 || g->Height() <= 0)
+        continue;
+      // Fit the glyph's box into its cell, keeping its proportions, centred.
+      const float scale = std::min(1.f, std::min(static_cast<float>(kCellW) / g->Width(),
+                                                 static_cast<float>(kCellH) / g->Height()));
+      const int w = std::max(1, static_cast<int>(g->Width() * scale));
+      const int h = std::max(1, static_cast<int>(g->Height() * scale));
+      const int x0 = (c % 16) * kCellW + (kCellW - w) / 2;
+      const int y0 = (c / 16) * kCellH + (kCellH - h) / 2;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const kelvo::Color32 p =
+              g->GetPixel(std::min(g->Width() - 1, static_cast<int>(x / scale)),
+                          std::min(g->Height() - 1, static_cast<int>(y / scale)));
+          t->SetPixel(x0 + x, y0 + y, {255, 255, 255, p.a});
+        }
+      }
     }
     return t;
   }();
