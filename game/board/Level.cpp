@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "game/board/Stage.h"
 #include "game/board/Stickable.h"
 #include "game/board/Tape.h"
+#include "game/containers/Match3Controller.h"
+#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
+#include "game/presentation/RewardPopup.h"
+#include "game/presentation/TutorialHand.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/FieldCodec.h"
+#include "kelvo/core/FrameTime.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/core/Random.h"
+#include "kelvo/render/Camera.h"
+#include "kelvo/tween/Tweens.h"
 
 namespace Pellora {
 namespace {
@@ -45,7 +53,7 @@ std::string Format(std::string text, const std::string& a, const std::string& b)
 
 }  // namespace
 
-void Level::Initialize(GameManager* gameManager, int levelIndex) {
+void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex) {
   this->gameManager = gameManager;
   this->levelIndex = levelIndex;
 
@@ -98,6 +106,152 @@ void Level::Initialize(GameManager* gameManager, int levelIndex) {
 
   stage = gameObject().GetComponentInChildren<Stage>();
   currentState = State::Opening;
+}
+
+void Level::StartPlaying() {
+  currentState = State::Playing;
+  lastInputTime = kelvo::Time::Now();
+  if (Match3Controller* controller = Controller())
+    controller->StartLevel(levelIndex, containerColorSets);
+  StartRoutine(CheckDeadlock(kelvo::Ref<Level>(this)));
+}
+
+kelvo::Routine Level::CheckDeadlock(kelvo::Ref<Level> self) {
+  // Only trivially destructible values live across the waits, and the offer's answer lands on
+  // the level itself: the callback may come at once, later, or never (the level is destroyed).
+  while (true) {
+    Level* level = self.Get();
+    if (!level || level->currentState != State::Playing)
+      co_return;
+    if (level->IsDeadlock()) {
+      level->offerAnswered = false;
+      level->offerGranted = false;
+      Match3Controller* controller = level->Controller();
+      bool waiting = false;
+      if (controller && level->levelIndex + 1 >= GameSettings::ExtraContainerUnlockLevel()) {
+        waiting = controller->TryUnlockTapeContainer([self](bool unlocked) {
+          if (Level* answered = self.Get()) {
+            answered->offerGranted = unlocked;
+            answered->offerAnswered = true;
+          }
+        });
+      }
+      while (waiting) {
+        level = self.Get();
+        if (!level || level->offerAnswered)
+          break;
+        co_await kelvo::NextFrame{};
+      }
+      level = self.Get();
+      if (!level)
+        co_return;
+      if (!level->offerGranted) {
+        if (level->currentState == State::Playing)
+          level->currentState = State::Failed;
+        co_return;
+      }
+    } else if (!GameSettings::RecordMode()) {
+      GameManager* manager = level->GetGameManager();
+      TutorialHand* hand = manager ? manager->TutorialHand() : nullptr;
+      if (hand && !hand->Playing() &&
+          kelvo::Time::Now() > level->lastInputTime + GameSettings::HintSeconds()) {
+        level->ShowHint();
+      }
+    }
+    co_await kelvo::Seconds{1.f};
+  }
+}
+
+bool Level::IsDeadlock() const {
+  Match3Controller* controller = Controller();
+  if (!controller)
+    return false;  // no boxes, no holder: nothing can be stuck
+  if (controller->Animating())
+    return false;
+  if (GameManager* manager = GetGameManager()) {
+    if (RewardPopup* popup = manager->RewardPopup(); popup && popup->Opening())
+      return false;
+  }
+  for (Tape* tape : LiveTapes()) {
+    if (tape->Removing())
+      return false;
+    if (tape->Removed() || !tape->CanRemove())
+      continue;
+    if (controller->ExistsSpaceFor(tape->ColorSet()))
+      return false;
+  }
+  return true;
+}
+
+void Level::ShowHint() const {
+  Match3Controller* controller = Controller();
+  GameManager* manager = GetGameManager();
+  TutorialHand* hand = manager ? manager->TutorialHand() : nullptr;
+  if (!controller || !hand)
+    return;
+  Tape* target = nullptr;
+  for (Tape* tape : LiveTapes()) {
+    if (tape->Removing() || tape->Removed() || !tape->CanRemove())
+      continue;
+    if (controller->ExistsTapeContainerFor(tape->ColorSet()) || !target)
+      target = tape;
+  }
+  if (!target)
+    return;
+  kelvo::render::Camera* camera = kelvo::render::Camera::Main();
+  if (!camera) {
+    kelvo::Log::Warning("Level: no main camera to place the hint at");
+    return;
+  }
+  const kelvo::Vector3 screen = camera->WorldToScreenPoint(target->GetPositionAt(0.9f));
+  hand->PlayTap({screen.x, screen.y});
+}
+
+void Level::OnPointerDown() {
+  if (!GameSettings::RecordMode()) {
+    if (GameManager* manager = GetGameManager()) {
+      if (TutorialHand* hand = manager->TutorialHand())
+        hand->Stop();
+    }
+  }
+  lastInputTime = kelvo::Time::Now();
+}
+
+void Level::OnTapeRemoved(Tape& tape) {
+  Match3Controller* controller = Controller();
+  if (!controller) {
+    CheckCompleted();  // no flight without the controller
+    return;
+  }
+  kelvo::tween::Sequence flight = controller->AddTape(tape);
+  if (!flight.IsActive()) {
+    // Nowhere to fly (the controller has logged why): the tape is gone all the same.
+    CheckCompleted();
+    return;
+  }
+  flight.AppendCallback([self = kelvo::Ref<Level>(this)] {
+    if (Level* level = self.Get())
+      level->CheckCompleted();
+  });
+}
+
+void Level::CheckCompleted() {
+  if (currentState != State::Playing)
+    return;
+  for (const auto& r : tapes) {
+    if (Tape* t = r.Get(); t && !t->Removed())
+      return;
+  }
+  currentState = State::Completed;
+}
+
+GameManager* Level::GetGameManager() const {
+  return gameManager.Get();
+}
+
+Match3Controller* Level::Controller() const {
+  GameManager* manager = gameManager.Get();
+  return manager ? manager->Match3Controller() : nullptr;
 }
 
 kelvo::Quaternion Level::CameraRotation() const {

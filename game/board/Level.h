@@ -4,8 +4,13 @@
 // built, gives the tapes their colours (seeded by the level index unless the level keeps its
 // authored ones), draws them and fixes the order in which the boxes of the row appear.
 //
-// Play (StartPlaying, the dead-end check, the hint, tape removal) builds on this state: the
-// collaborators it reaches through the game manager are not part of the board.
+// Play: StartPlaying deals the boxes through the game manager's match-3 controller and starts
+// the dead-end check, a routine on the level's object that runs its first pass at once and then
+// once a second of game time: a stuck board offers the extra box (from the configured level
+// number on) or fails the level; an idle player gets a hint from the tutorial hand. A tape whose
+// full peel has ended comes back through OnTapeRemoved; the level is Completed when the flight
+// of a removed tape ends and every tape is gone. Without a game manager (tools, board tests) the
+// calls to the controller, the popup and the hand are skipped: a removed tape has no flight.
 
 #include <string>
 #include <vector>
@@ -13,10 +18,12 @@
 #include "game/board/ColorSet.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Ref.h"
+#include "kelvo/routine/Routine.h"
 
 namespace Pellora {
 
 class GameManager;
+class Match3Controller;
 class Stage;
 class Stickable;
 class Tape;
@@ -27,15 +34,27 @@ class Level : public kelvo::Component {
   enum class State { Opening = 0, Playing = 1, Completed = 2, Failed = 3 };
 
   /// Prepares the level: stickables, cover graph, colours, meshes, box order, stage. Called once
-  /// by the game loop right after the level is made; `gameManager` (may be null in tools) owns it.
-  void Initialize(GameManager* gameManager, int levelIndex);
+  /// by the game loop right after the level is made; `gameManager` (may be empty in tools) owns it.
+  void Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex);
+  /// Starts play: Playing, the idle clock, the boxes, and the dead-end check (its first pass
+  /// runs within this call). Called once by the game loop right after Initialize.
+  void StartPlaying();
+  /// Every pointer-down on the board, before the tapped tape is looked up: stops the hint hand
+  /// (unless in record mode) and restarts the idle clock.
+  void OnPointerDown();
+  /// A tape's full peel has ended: the controller flies it to a box or the holder; when that
+  /// flight ends and every tape is removed the level is Completed.
+  void OnTapeRemoved(Tape& tape);
 
   State CurrentState() const { return currentState; }
   bool Hard() const { return hard; }
   /// The stage's camera rotation (identity without a stage).
   kelvo::Quaternion CameraRotation() const;
   int LevelIndex() const { return levelIndex; }
-  GameManager* GetGameManager() const { return gameManager; }
+  /// The game loop that owns this level, or nullptr.
+  GameManager* GetGameManager() const;
+  /// Scaled game time of the last tap on the board, or of the start of play.
+  double LastInputTime() const { return lastInputTime; }
   /// Every stickable under the level, in scene-tree order (bottom of the stack first).
   const std::vector<kelvo::Ref<Stickable>>& Stickables() const { return stickables; }
   /// The tapes among the stickables, same order.
@@ -59,13 +78,25 @@ class Level : public kelvo::Component {
   void RandomizeColor(int levelIndex);
   std::vector<const ColorSet*> GenerateColorSequence();
   std::vector<Tape*> LiveTapes() const;
+  /// Whether no free tape has anywhere to go (never while something still moves).
+  bool IsDeadlock() const;
+  /// Points the hand at the last free tape whose colour has a box with room, else the first.
+  void ShowHint() const;
+  /// The dead-end check: once a second of game time while Playing.
+  static kelvo::Routine CheckDeadlock(kelvo::Ref<Level> self);
+  /// Completed once every tape reports Removed.
+  void CheckCompleted();
+  Match3Controller* Controller() const;
 
-  GameManager* gameManager = nullptr;
+  kelvo::Ref<GameManager> gameManager;
   std::vector<kelvo::Ref<Stickable>> stickables;
   std::vector<kelvo::Ref<Tape>> tapes;
   kelvo::Ref<Stage> stage;
   std::vector<const ColorSet*> containerColorSets;
-  float lastInputTime = 0.f;
+  double lastInputTime = 0.0;
+  // The answer to the current extra-box offer of the dead-end check.
+  bool offerAnswered = false;
+  bool offerGranted = false;
   int levelIndex = 0;
   State currentState = State::Opening;
 };

@@ -1,11 +1,21 @@
 #include "game/board/Tape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "framework/hypercasual/sound/SoundManager.h"
+#include "game/board/Level.h"
+#include "game/containers/Match3Controller.h"
+#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
+#include "game/loop/Main.h"
+#include "game/presentation/EffectManager.h"
+#include "kelvo/core/Application.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/Random.h"
 #include "kelvo/physics/PhysicsWorld.h"
 
 namespace Pellora {
@@ -14,6 +24,20 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kFreeFlapRadian = 0.62831855f;
 constexpr float kColliderDepth = 0.00390625f;
+// How far short of the obstacle a blocked peel stops, in world units.
+constexpr float kBlockedPeelMargin = 0.02f;
+// Up to 18 more degrees of tilt as a blocked peel meets its obstacle.
+constexpr float kBlockedPeelTip = 0.31415927f;
+constexpr float kBlockedTipSeconds = 0.2f;
+constexpr float kHighlightSeconds = 0.2f;
+constexpr float kFadeSeconds = 0.15f;
+constexpr float kRecordModeStill = 0.1f;
+// Sorting orders while a peel runs and of a free flap (above every resting tape).
+constexpr int kPeelingFlatOrder = 1000;
+constexpr int kPeelingStripOrder = 1001;
+constexpr int kPeelingArrowOrder = 1002;
+constexpr int kFreeStripOrder = 900;
+constexpr int kFreeArrowOrder = 901;
 
 }  // namespace
 
@@ -161,9 +185,9 @@ void Tape::CheckPeeledHidden(bool update) {
     return;
   peeledHidden = hidden;
   peelRadian = hidden ? 0.f : kFreeFlapRadian;
-  SetRendererOrder(fadeMeshRenderer, hidden ? 2 * order : 900);
+  SetRendererOrder(fadeMeshRenderer, hidden ? 2 * order : kFreeStripOrder);
   if (auto* arrow = arrowRenderer.Get())
-    arrow->SetSortingOrder(hidden ? 2 * order + 1 : 901);
+    arrow->SetSortingOrder(hidden ? 2 * order + 1 : kFreeArrowOrder);
   UpdateArrowPosition();
   if (update) {
     UpdateTapeColors(false);
@@ -192,6 +216,214 @@ void Tape::UpdateArrowPosition() {
 void Tape::HideArrow() {
   if (auto* arrow = arrowRenderer.Get())
     arrow->SetEnabled(false);
+}
+
+void Tape::FadeInArrow() {
+  auto* arrow = arrowRenderer.Get();
+  if (!arrow)
+    return;
+  arrow->SetEnabled(true);
+  kelvo::tween::Fade(*arrow, arrowAlpha, 0.1f).From(0.f).SetEase(kelvo::tween::Ease::Linear);
+}
+
+void Tape::OnPointerDown(const kelvo::Vector3& position) {
+  if (removing || removed)
+    return;
+  highlightTween.Kill();
+  highlightTween = {};
+  SetHighlight(true);
+  if (Remove(position))
+    return;  // the peel's own end clears the highlight, or the tape is gone
+  highlightTween = kelvo::tween::DelayedCall(kHighlightSeconds, [self = kelvo::Ref<Tape>(this)] {
+                     Tape* tape = self.Get();
+                     if (!tape)
+                       return;
+                     tape->SetHighlight(false);
+                     tape->highlightTween = {};
+                   }).SetLink(gameObject());
+}
+
+float Tape::PeelDuration(float from, float to) const {
+  return std::log10((from - to) * length * 0.3f + 1.f) + 0.05f;
+}
+
+std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPosition) {
+  // A removed tape never comes back on the board, so it never peels again.
+  if (removing || removed || peeledHidden)
+    return std::nullopt;
+  const float from = currentT;
+  const float next = GetNextT();
+  if (next >= 1.f)
+    return std::nullopt;
+  const bool full = next <= 0.f;
+  float targetT = next;
+  if (full) {
+    if (Pellora::Match3Controller* controller = Controller()) {
+      if (!controller->ReserveSpace(*this, touchPosition)) {
+        if (kelvo::Application::IsEditor())
+          kelvo::Log::Info("スペース不足");
+        return std::nullopt;
+      }
+    }
+  } else {
+    targetT = std::fmin(next + kBlockedPeelMargin / length, 1.f);
+  }
+
+  removing = true;
+  kelvo::tween::Sequence sequence = kelvo::tween::MakeSequence();
+  if (GameSettings::RecordMode())
+    sequence.AppendInterval(kRecordModeStill);
+  const float d = PeelDuration(from, targetT);
+  const kelvo::Ref<Tape> self(this);
+  sequence.Append(kelvo::tween::Value(from, targetT, d, [self](float v) {
+                    if (Tape* tape = self.Get())
+                      tape->UpdateT(v);
+                  }).SetEase(kelvo::tween::Ease::InSine));
+  const int soundId = PlayPeelingSe();
+  sequence.AppendCallback([soundId] {
+    if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
+      sound->StopSe(soundId, 0.f);
+  });
+  peelRadian = peelMaxRadian;
+  SetRendererOrder(fadeMeshRenderer, kPeelingStripOrder);
+
+  if (full) {
+    removed = true;
+    if (auto* box = boxCollider.Get())
+      box->SetEnabled(false);
+    SetRendererOrder(meshRenderer, kPeelingFlatOrder);
+    if (auto* arrow = arrowRenderer.Get())
+      arrow->SetSortingOrder(kPeelingArrowOrder);
+    // Counted from the tap, outside the sequence: it fires even if the sequence dies.
+    const kelvo::Vector3 at = transform().Position();
+    kelvo::tween::DelayedCall(d - 0.05f, [at] {
+      if (EffectManager* effects = Main::EffectManager())
+        effects->PlayFinishEffect(at, 1.f);
+    });
+    sequence.AppendCallback([self] {
+      if (Tape* tape = self.Get())
+        tape->OnRemoveEnd();
+    });
+  } else {
+    const float a0 = peelRadian;
+    const float a1 = a0 + (1.f - targetT) * kBlockedPeelTip;
+    sequence.Append(kelvo::tween::Value(0.f, 1.f, kBlockedTipSeconds, [self, a0, a1](float v) {
+                      Tape* tape = self.Get();
+                      if (!tape)
+                        return;
+                      tape->peelRadian = a0 + std::clamp(v, 0.f, 1.f) * (a1 - a0);
+                      tape->UpdateArrowPosition();
+                      tape->UpdateMesh();
+                    }).SetEase(kelvo::tween::Ease::OutCubic));
+    sequence.Append(kelvo::tween::Value(0.f, 1.f, d, [self, a1, targetT](float v) {
+                      Tape* tape = self.Get();
+                      if (!tape)
+                        return;
+                      tape->SetRendererOrder(tape->fadeMeshRenderer, kFreeStripOrder);
+                      tape->peelRadian = a1 + v * (kFreeFlapRadian - a1);
+                      tape->currentT = targetT + v * (1.f - targetT);
+                      tape->UpdateArrowPosition();
+                      tape->UpdateMesh();
+                    }).SetEase(kelvo::tween::Ease::OutCubic));
+    sequence.AppendCallback([self] {
+      Tape* tape = self.Get();
+      if (!tape)
+        return;
+      tape->SetHighlight(false);
+      tape->UpdateArrowPosition();
+      tape->removing = false;
+    });
+  }
+  return sequence;
+}
+
+void Tape::OnRemoveEnd() {
+  if (GameSettings::HideUI()) {
+    CutAndFadeTape(0.f);  // the level learns of the removal when the fade ends
+  } else {
+    HideArrow();
+    removing = false;
+    NotifyLevel();
+  }
+  // Copy: a picture under this tape may fall and notify in turn within this loop.
+  const std::vector<kelvo::Ref<Stickable>> under = underStickables;
+  for (const auto& r : under) {
+    if (Stickable* s = r.Get())
+      s->OnOverStickableRemoved(*this);
+  }
+}
+
+void Tape::NotifyLevel() {
+  if (Level* level = OwnerLevel())
+    level->OnTapeRemoved(*this);
+}
+
+void Tape::CutAndFadeTape(float t) {
+  HideArrow();
+  BuildFadeMesh(t);
+  cutT = t;
+  kelvo::render::MeshRenderer* strip = fadeMeshRenderer.Get();
+  if (strip)
+    strip->gameObject().SetActive(true);
+
+  const kelvo::Ref<Tape> self(this);
+  kelvo::tween::Value(1.f, 0.f, kFadeSeconds,
+                      [self](float v) {
+                        if (Tape* tape = self.Get())
+                          tape->SetFadeAlpha(v);
+                      })
+      .SetEase(kelvo::tween::Ease::Linear)
+      .SetLink(gameObject())
+      .OnComplete([self, t] {
+        Tape* tape = self.Get();
+        if (!tape)
+          return;
+        if (t == 0.f) {
+          tape->removing = false;
+          tape->NotifyLevel();
+        }
+        tape->gameObject().SetActive(false);
+      });
+
+  // The strip lives on a child object; never move the tape itself.
+  if (strip && &strip->gameObject() != &gameObject()) {
+    kelvo::Transform& st = strip->transform();
+    st.SetLocalPosition({0.f, 0.f, 0.f});
+    st.SetLocalRotation(kelvo::Quaternion{1.f, 0.f, 0.f, 0.f});
+    kelvo::tween::LocalMoveZ(st, -2.f, kFadeSeconds)
+        .SetRelative()
+        .SetEase(kelvo::tween::Ease::OutQuad)
+        .SetLink(gameObject());
+  }
+}
+
+int Tape::PlayPeelingSe() {
+  // Both draws happen with or without a sound manager, so play stays repeatable.
+  const int k = kelvo::Random::Range(1, 5);
+  const float pitch = kelvo::Random::Range(0.8f, 1.2f);
+  const std::string name = "tape_" + std::to_string(k);
+  if (kelvo::Application::IsEditor())
+    kelvo::Log::Info(name);
+  auto* sound = Orvik::HyperCasual::SoundManager::Instance();
+  if (!sound)
+    return Orvik::HyperCasual::SoundManager::NoChannel;
+  return sound->PlaySe(name, 0.f, false, true, pitch, 0.f, false);
+}
+
+Level* Tape::OwnerLevel() const {
+  if (Level* level = gameObject().GetComponentInParent<Level>())
+    return level;
+  GameManager* manager = Main::GameManager();
+  return manager ? manager->CurrentLevel() : nullptr;
+}
+
+Pellora::Match3Controller* Tape::Controller() const {
+  GameManager* manager = nullptr;
+  if (Level* level = OwnerLevel())
+    manager = level->GetGameManager();
+  if (!manager)
+    manager = Main::GameManager();
+  return manager ? manager->Match3Controller() : nullptr;
 }
 
 void Tape::SetRendererOrder(const kelvo::Ref<kelvo::render::MeshRenderer>& r, int sortingOrder) {

@@ -8,6 +8,14 @@
 // Drawing: three meshes the tape builds in its own frame (TapeMesh.cpp): the flat part, the peeled
 // strip and, after a cut, a single fading piece, all vertex-coloured from the tape's colour set.
 // The colour set is named by the object name: "Tape" followed by the set's name.
+//
+// Play: a tap (OnPointerDown) peels the tape from its end towards its start. With nothing in the
+// way and nothing left over it, the whole tape comes off (a full peel: the match-3 controller
+// reserves a place first; at the end the level is told and the stickables it covered learn it
+// is gone). Otherwise the peel stops just short of the first covering stickable met from the end,
+// tips a little further and springs back to rest. `removed` changes when the full peel starts,
+// `removing` says an animation still runs. Every animation callback holds the tape by handle and
+// does nothing once the tape is gone (a retry destroys the level mid-peel).
 
 #include <array>
 #include <memory>
@@ -21,8 +29,12 @@
 #include "kelvo/render/MeshFilter.h"
 #include "kelvo/render/MeshRenderer.h"
 #include "kelvo/render/SpriteRenderer.h"
+#include "kelvo/tween/Tweens.h"
 
 namespace Pellora {
+
+class Level;
+class Match3Controller;
 
 class Tape : public Stickable {
   KELVO_COMPONENT(Tape, Stickable)
@@ -54,6 +66,9 @@ class Tape : public Stickable {
   void SetOverStickables() override;
   /// Drops `stickable`, then re-tests the flap's place (a freed flap stands up).
   void OnOverStickableRemoved(Stickable& stickable) override;
+  /// A tap at a world point: highlight, then a peel; when nothing moves the highlight ends
+  /// 0.2 s later. Ignored while a peel runs and once the tape is off the board.
+  void OnPointerDown(const kelvo::Vector3& position) override;
 
   // Model.
   float Length() const { return length; }
@@ -86,6 +101,24 @@ class Tape : public Stickable {
   /// Places the arrow on the flap; it shows only while the strip points forward.
   void UpdateArrowPosition();
   void HideArrow();
+  /// Enables the arrow and fades its alpha in from 0 to its authored value over 0.1 s.
+  void FadeInArrow();
+
+  // Peeling.
+  /// Starts a peel towards the t GetNextT allows: a full peel (after the controller has
+  /// reserved a place) or a blocked one that springs back. The sequence plays at once; none
+  /// when nothing may move (a peel running, the flap covered, nothing free, no place).
+  std::optional<kelvo::tween::Sequence> Remove(const kelvo::Vector3& touchPosition);
+  /// Cuts the peeled strip off at t and fades the piece out (0.15 s) while it lifts towards the
+  /// camera; then the tape's object is deactivated (with t = 0 the level learns of the removal).
+  void CutAndFadeTape(float t);
+  /// Plays one of "tape_1".."tape_4" at a random pitch in [0.8, 1.2]; returns its channel.
+  int PlayPeelingSe();
+  /// Seconds a peel from `from` to `to` lasts: log10((from - to) × length × 0.3 + 1) + 0.05.
+  float PeelDuration(float from, float to) const;
+  /// The level this tape lies in: its nearest Level ancestor, else the game loop's current
+  /// level (nullptr when there is neither).
+  Level* OwnerLevel() const;
 
   // Drawing.
   /// Recomputes the vertex colours from the colour set, the flap state and the highlight.
@@ -103,6 +136,8 @@ class Tape : public Stickable {
   static kelvo::Color HighlightColor(const kelvo::Color& color);
   /// 8 bits per channel: clamped to 0..1, × 255, rounded to nearest, halves to even.
   static kelvo::Color32 ToColor32(const kelvo::Color& color);
+  /// Sets the alpha of the cut-off piece's colours and hands them to its mesh.
+  void SetFadeAlpha(float alpha);
 
   const std::array<kelvo::Color32, kStripVertices>& TapeColors() const { return tapeColors; }
   const std::array<kelvo::Color32, kStripVertices>& PeeledColors() const { return peeledColors; }
@@ -124,6 +159,12 @@ class Tape : public Stickable {
 
  private:
   void SetRendererOrder(const kelvo::Ref<kelvo::render::MeshRenderer>& r, int sortingOrder);
+  /// The game loop's match-3 controller, reached through the level's game manager or Main.
+  Pellora::Match3Controller* Controller() const;
+  /// The end of a full peel: the level is told (or the tape fades in place with HideUI), then
+  /// the stickables it covered.
+  void OnRemoveEnd();
+  void NotifyLevel();
   void FillTapeMesh();
   void FillPeeledMesh();
 
@@ -139,6 +180,7 @@ class Tape : public Stickable {
   kelvo::Vector2 direction{0.f};
   const Pellora::ColorSet* colorSet = nullptr;
   float arrowAlpha = 1.f;
+  kelvo::tween::Tween highlightTween;
 
   // Mesh buffers, allocated once and rewritten in place; the meshes are made on first use.
   std::shared_ptr<kelvo::render::Mesh> tapeMesh;

@@ -225,4 +225,13 @@ void Tape::BuildFadeMesh(float t) {
   Apply(*fadeMesh, fadeVertices, fadeTriangles, fadeUvs, fadeColors);
 }
 
+void Tape::SetFadeAlpha(float alpha) {
+  const Pellora::ColorSet* set = ColorSet();
+  Color roll = set ? set->RollColor() : Color::White();
+  roll.a = alpha;
+  fadeColors.fill(ToColor32(roll));
+  if (fadeMesh)
+    fadeMesh->SetColors32(fadeColors);
+}
+
 }  // namespace Pellora

@@ -2,6 +2,7 @@
 // Boards built in code: a level root with tapes and pictures on the board plane, the game's
 // layers, colliders and bodies set up as level templates author them.
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,27 @@ class BoardFixture : public GameFixture {
       tape->fadeMeshRenderer = peeled->AddComponent<kelvo::render::MeshRenderer>();
     }
     return tape;
+  }
+
+  /// An arrow sprite on a child of `tape` (authored alpha 0.8), as level templates carry.
+  kelvo::render::SpriteRenderer* AddArrow(Tape* tape) {
+    kelvo::GameObject* g = kelvo::GameObject::Create("Arrow", &tape->transform());
+    auto* arrow = g->AddComponent<kelvo::render::SpriteRenderer>();
+    arrow->SetColor({1.f, 1.f, 1.f, 0.8f});
+    tape->arrowRenderer = arrow;
+    return arrow;
+  }
+
+  /// Steps whole frames of 1/60 s until at least `seconds` of game time have passed.
+  void RunSeconds(float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds * 60.f - 1e-3f));
+    for (int i = 0; i < frames; ++i)
+      engine_->Step(1.f / 60.f);
+  }
+  /// Steps `frames` frames of 1/60 s.
+  void RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+      engine_->Step(1.f / 60.f);
   }
 
   /// A picture under the level: an axis-aligned rectangle from (x0, y0) to (x1, y1).

@@ -1,0 +1,103 @@
+#pragma once
+// A bot that plays the game through the real input path: it delivers mouse presses to the
+// platform's pointer source, so every tap goes through the UI dispatch, the pointer-down catcher
+// and its sphere sweep exactly as a finger's would.
+//
+// It plays as a careful player: it taps only free tapes (removable, not already peeling); it
+// prefers a tape whose colour has an open box with room, else it waits for the boxes to settle
+// and sends to the holder the tape whose colour is needed soonest (the next boxes of the colour
+// sequence, the tapes already waiting); among equals it takes the tape whose removal frees the
+// most tapes that a box would take. Each tap goes at the screen point of a spot of the tape on
+// the catcher's plane where the catcher's own choice falls on that tape, away from other
+// removable tapes within the catcher's radius where the tape allows. It waits while input is
+// blocked, an advertisement or a popup is showing, and in a dead end it accepts the reward
+// popup's offer (and closes it when no advertisement becomes ready).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kelvo/core/Engine.h"
+#include "kelvo/core/Math.h"
+#include "kelvo/core/Ref.h"
+
+namespace Pellora {
+
+class GameManager;
+class Level;
+class Tape;
+
+class AutoPlayer {
+ public:
+  struct Options {
+    /// Stop once this many levels are completed.
+    int levels = 1;
+    /// Frames between the end of one tap and the next decision.
+    int framesBetweenTaps = 4;
+    /// Seconds (unscaled) the bot waits for a rewarded ad to become ready before it closes the
+    /// reward popup.
+    float rewardWaitSeconds = 10.f;
+    /// Ask the engine to quit once done (a window run; a headless driver checks Done itself).
+    bool quitWhenDone = false;
+    /// Receives one line per level end (may be empty).
+    std::function<void(const std::string&)> report;
+  };
+
+  struct LevelResult {
+    int levelNumber = 0;
+    /// "completed", "failed" or "retry".
+    std::string kind;
+    /// Scaled game seconds from the level's start to its end.
+    double seconds = 0.0;
+    int taps = 0;
+  };
+
+  /// Hooks into `engine`'s input phase; the game is found through Main once it runs.
+  AutoPlayer(kelvo::Engine& engine, Options options);
+  ~AutoPlayer();
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+  /// The requested number of levels has been completed.
+  bool Done() const { return completed >= options.levels; }
+  int Completed() const { return completed; }
+  int Failed() const { return failed; }
+  const std::vector<LevelResult>& Results() const { return results; }
+  /// "autoplay: C completed, F failed".
+  std::string Summary() const;
+  /// The line reported for one level end.
+  static std::string FormatResult(const LevelResult& result);
+
+  /// The tape the bot would tap now on the current level, or nullptr.
+  static Tape* ChooseTape(const GameManager& game);
+  /// A screen point (pixels, origin bottom-left) where a press reaches `tape` through the
+  /// catcher; nullopt when no spot of the tape does.
+  static std::optional<kelvo::Vector2> TapPoint(const GameManager& game, Tape& tape);
+
+ private:
+  void OnInput();
+  void Watch(GameManager& game);
+  void OnLevelFinished(int levelNumber, const std::string& kind);
+  bool MayAct(const GameManager& game) const;
+  bool HandleRewardPopup(GameManager& game);
+  void Press(const kelvo::Vector2& point);
+
+  kelvo::Engine& engine;
+  Options options;
+  kelvo::Engine::HookId hook = 0;
+  kelvo::Ref<GameManager> hooked;
+  /// The manager's level-end callback before the bot chained itself in (restored at the end).
+  std::function<void(int, const std::string&)> previousOnLevelFinished;
+  kelvo::Ref<Level> watchedLevel;
+  double levelStartTime = 0.0;
+  int levelTaps = 0;
+  std::optional<kelvo::Vector2> pendingUp;
+  int cooldown = 0;
+  double rewardPopupSince = -1.0;
+  int completed = 0;
+  int failed = 0;
+  std::vector<LevelResult> results;
+};
+
+}  // namespace Pellora

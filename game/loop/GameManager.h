@@ -1,0 +1,132 @@
+#pragma once
+// The level loop: loads the level of the saved index from the level table, starts it, watches
+// its state once a frame, plays the completion or failure sequence, reports level start and end
+// to the system service, saves the play data, lets the system service show an interstitial
+// between levels and loads the next (or the same) level. Also the rewarded-advertisement flow of
+// the reward popup, the pause button, the sound-effect switch and the debug level jump.
+//
+// The loop is a routine owned by Main's object; it reaches this manager through a handle and
+// ends when the manager is gone. The level number shown and reported is always levelIndex + 1.
+// Collaborators left unassigned in the scene are skipped, and without a system service nothing
+// is reported and no advertisement is tried (tools, tests of parts of the scene).
+//
+// A table entry whose template cannot be loaded (or an empty table with no level placed under
+// the level container) leaves no level: the error is logged, the stage label still shows the
+// number, and the loop waits for a retry or a debug level jump rather than skipping the
+// player's progress.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/loop/PlayData.h"
+#include "kelvo/core/Component.h"
+#include "kelvo/core/Ref.h"
+#include "kelvo/routine/Routine.h"
+
+namespace kelvo {
+class GameObject;
+class Transform;
+}  // namespace kelvo
+namespace kelvo::render {
+class Animation;
+}
+namespace kelvo::ui {
+class Image;
+class Text;
+}  // namespace kelvo::ui
+
+namespace Pellora {
+
+class CameraManager;
+class HardLevelAnimation;
+class Level;
+class LevelTable;
+class Match3Controller;
+class PausePopup;
+class PointerDownCatcher;
+class RewardPopup;
+class TutorialHand;
+
+class GameManager : public kelvo::Component {
+  KELVO_COMPONENT(GameManager, kelvo::Component)
+
+  /// The level now loaded, or nullptr.
+  Level* CurrentLevel() const;
+  Pellora::Match3Controller* Match3Controller() const;
+  Pellora::RewardPopup* RewardPopup() const;
+  /// The hint hand.
+  Pellora::TutorialHand* TutorialHand() const;
+
+  /// The sound-effect switch of the play data.
+  bool SeEnabled() const { return playData.seEnabled; }
+  /// Sets the sound-effect volume (0 dB on, -100 dB off); saves the play data when it changed.
+  void SetSeEnabled(bool value);
+
+  /// The level loop routine. Called once, by Main, which owns the routine.
+  kelvo::Routine StartGame();
+  /// Rewarded advertisement for `adPlace` ("add_slot"); `callback(granted)` may be empty.
+  void PlayRewarded(std::string adPlace, std::function<void(bool)> callback);
+  /// Pause button: opens the pause popup.
+  void OnPauseButtonClicked();
+  /// Requests that the current level be abandoned and the same index loaded again.
+  void Retry();
+  /// A short camera shake (0.15 s, strength 0.2 on every axis, vibrato 5).
+  void ShakeCamera();
+
+  /// The saved progress (fresh until the loop's first step has loaded it).
+  const Pellora::PlayData& PlayData() const { return playData; }
+  /// A retry (or a debug level jump) is pending.
+  bool RetryRequested() const { return retry; }
+  /// The number of levels the loop has finished (completed, failed or abandoned) this run.
+  int FinishedLevelCount() const { return finishedLevelCount; }
+  /// The placement of a rewarded ad for `adPlace`: "<adPlace>_<position in the table, from 1>".
+  std::string RewardedPlacement(const std::string& adPlace) const;
+
+  /// Called at each level's end with its number and "completed", "failed" or "retry" (may be
+  /// empty; the program's bot and reports use it).
+  std::function<void(int levelNumber, const std::string& kind)> OnLevelFinished;
+
+  static void RegisterType();
+
+  // Set in the scene.
+  kelvo::Ref<kelvo::render::Animation> levelCompleteAnimation;
+  kelvo::Ref<kelvo::render::Animation> levelFailedAnimation;
+  kelvo::Ref<kelvo::Transform> levelContainer;
+  kelvo::Ref<Pellora::TutorialHand> hand;
+  kelvo::Ref<kelvo::ui::Image> pauseButton;
+  kelvo::Ref<Pellora::CameraManager> cameraManager;
+  kelvo::Ref<Pellora::PointerDownCatcher> pointerDownCatcher;
+  kelvo::Ref<Pellora::Match3Controller> match3Controller;
+  kelvo::Ref<kelvo::ui::Text> stageText;
+  kelvo::Ref<Pellora::RewardPopup> rewardPopup;
+  kelvo::Ref<Pellora::HardLevelAnimation> hardLevelAnimation;
+  kelvo::Ref<Pellora::PausePopup> pausePopup;
+  std::shared_ptr<Pellora::LevelTable> levelTable;
+  /// Development builds: debug keys and the record-mode hand follower run every frame.
+  bool developmentAids = false;
+
+ protected:
+  void Update() override;
+
+ private:
+  static kelvo::Routine LevelLoop(kelvo::Ref<GameManager> self);
+  static kelvo::Routine ShowLevelComplete(kelvo::Ref<GameManager> self);
+  kelvo::Routine RewardedRoutine(std::string adPlace, std::function<void(bool)> callback);
+  kelvo::Routine HideBannerLater();
+  void Initialize();
+  /// The load step: replaces the current level and starts it.
+  void LoadLevel(bool afterRetry);
+  void MoveLevel_Debug(int levelIndex);
+  void ProcessDebugKey();
+  void UpdateHand();
+  void ApplySeVolume(bool enabled) const;
+  int LevelTableCount() const;
+
+  kelvo::Ref<Level> currentLevel;
+  Pellora::PlayData playData;
+  bool retry = false;
+  int finishedLevelCount = 0;
+};
+
+}  // namespace Pellora

@@ -1,0 +1,299 @@
+// The level loop driven headless through the whole main scene.
+#include <gmock/gmock.h>
+
+#include "framework/hybridcasual/InputBlocker.h"
+#include "framework/hypercasual/sound/SoundManager.h"
+#include "game/containers/Match3Controller.h"
+#include "game/loop/LoopFixture.h"
+#include "game/loop/Main.h"
+#include "game/presentation/EffectManager.h"
+#include "game/presentation/HardLevelAnimation.h"
+#include "game/presentation/PausePopup.h"
+#include "kelvo/core/FrameTime.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/render/Animation.h"
+#include "kelvo/storage/AtomicFile.h"
+#include "kelvo/ui/Text.h"
+
+namespace Pellora::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class GameLoopTest : public LoopFixture {
+ protected:
+  std::string StageLabel() { return scene.stageText->GetText(); }
+  bool Playing() { return State() == Level::State::Playing; }
+  bool HardIntroPlaying() { return scene.hardLevelAnimation->IsPlaying(); }
+};
+
+TEST_F(GameLoopTest, FreshInstallStartsAtStageOneAndReportsWaveOne) {
+  Table({"Tests/One", "Tests/One"});
+  Start();
+  Step();
+  EXPECT_EQ(Main::GameManager(), &Game());
+  EXPECT_EQ(Main::SystemService(), &Service());
+  ASSERT_NE(CurrentLevel(), nullptr);
+  ASSERT_EQ(static_cast<int>(State()), 1);
+  EXPECT_EQ(Game().PlayData().levelIndex, 0);
+  EXPECT_TRUE(Game().SeEnabled());
+  EXPECT_EQ(StageLabel(), "STAGE 1");
+  EXPECT_EQ(CurrentLevel()->gameObject().Name(), "Tests/One");
+  ASSERT_TRUE(RunUntil([&] { return !Events("level_start").empty(); }, 30));
+  EXPECT_THAT(Waves("level_start"), ElementsAre(1));
+}
+
+TEST_F(GameLoopTest, CompletingIndexFourReportsWaveFiveSavesFiveAndShowsCompleted5) {
+  Table(std::vector<std::string>(10, "Tests/One"));
+  Start(4);
+  Step();
+  ASSERT_EQ(StageLabel(), "STAGE 5");
+  const Level* first = CurrentLevel();
+  // The banner waits for the boxes: whenever it shows, nothing is animating any more.
+  bool bannerWhileAnimating = false;
+  ASSERT_TRUE(CompleteLevel());
+  ASSERT_TRUE(RunUntil([&] {
+    if (scene.levelCompleteAnimation->gameObject().ActiveSelf() &&
+        scene.match3Controller->Animating())
+      bannerWhileAnimating = true;
+    return CurrentLevel() != first && Playing();
+  }));
+  EXPECT_FALSE(bannerWhileAnimating);
+  EXPECT_THAT(Waves("level_end"), ElementsAre(5));
+  EXPECT_EQ(Game().PlayData().levelIndex, 5);
+  EXPECT_EQ(PlayData::Load(1).levelIndex, 5);
+  EXPECT_THAT(ShownPlacements(), ElementsAre("completed_5"));
+  EXPECT_EQ(StageLabel(), "STAGE 6");
+  EXPECT_THAT(Waves("level_start"), ElementsAre(5, 6));
+}
+
+TEST_F(GameLoopTest, FailedLevelWaitsThenReloadsTheSameIndex) {
+  Settings(R"("interstitialUnlockLevel": 1)");
+  Table({"Tests/Empty", "Tests/One"});
+  Start(2);  // entry 0: the empty board is a dead end at once
+  Step();
+  const Level* first = CurrentLevel();
+  ASSERT_TRUE(RunUntil([&] { return State() == Level::State::Failed; }, 30));
+  EXPECT_TRUE(scene.levelFailedAnimation->gameObject().ActiveSelf());
+  int frames = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    ++frames;
+    return CurrentLevel() && CurrentLevel() != first;
+  }));
+  EXPECT_GE(Seconds(frames), 61.0);
+  EXPECT_LT(Seconds(frames), 61.0 + 5.0);
+  EXPECT_EQ(Game().PlayData().levelIndex, 2);
+  EXPECT_EQ(PlayData::Load(1).levelIndex, 2);
+  EXPECT_EQ(StageLabel(), "STAGE 3");
+  EXPECT_THAT(ShownPlacements(), ElementsAre("failed_3"));
+  EXPECT_THAT(Waves("level_start"), ElementsAre(3, 3));
+  EXPECT_THAT(Events("level_end"), IsEmpty());
+}
+
+TEST_F(GameLoopTest, InterstitialsStartAtTheUnlockLevel) {
+  Settings(R"("interstitialUnlockLevel": 3)");
+  Table(std::vector<std::string>(5, "Tests/One"));
+  Start();
+  Step();
+  for (int level = 1; level <= 3; ++level) {
+    const Level* current = CurrentLevel();
+    ASSERT_TRUE(CompleteLevel()) << level;
+    ASSERT_TRUE(UntilNextLevel(current)) << level;
+  }
+  EXPECT_THAT(Waves("level_end"), ElementsAre(1, 2, 3));
+  EXPECT_THAT(ShownPlacements(), ElementsAre("completed_3"));
+}
+
+TEST_F(GameLoopTest, HideAdGrantsRewardsAtOnceNeverShowsInterstitialsAndHidesTheBanner) {
+  Settings(R"("hideAd": true, "interstitialUnlockLevel": 1)");
+  Table({"Tests/One", "Tests/One"});
+  int hideAt = -1;
+  kelvo::LogSubscription logs([&](kelvo::LogLevel, const std::string& text, const std::string&) {
+    if (text == "HideBanner")
+      hideAt = engine->Time().FrameCount();
+  });
+  Start();
+  Step();
+  std::optional<bool> granted;
+  Game().PlayRewarded("add_slot", [&](bool g) { granted = g; });
+  EXPECT_EQ(granted, std::optional<bool>(true));  // at once, without an advertisement
+  ASSERT_TRUE(RunUntil([&] { return hideAt > 0; }, 10));
+  // Started on the first frame; one unscaled second is three frames of 1/3 s later.
+  EXPECT_GE(hideAt, 4);
+  EXPECT_LE(hideAt, 5);
+  const Level* first = CurrentLevel();
+  ASSERT_TRUE(CompleteLevel());
+  ASSERT_TRUE(UntilNextLevel(first));
+  Frames(10);
+  EXPECT_THAT(ShownPlacements(), IsEmpty());
+  EXPECT_FALSE(Ads().BannerVisible());
+}
+
+TEST_F(GameLoopTest, RetryFromThePausePopupReloadsWithoutTheHardIntro) {
+  Settings(R"("interstitialUnlockLevel": 1, "startAnimation": true)");
+  Table({"Tests/HardOne"});
+  Start();
+  Step();
+  EXPECT_TRUE(HardIntroPlaying());
+  Frames(190);  // past the interstitial interval, the level still waiting for a tap
+  const Level* first = CurrentLevel();
+  Game().OnPauseButtonClicked();
+  EXPECT_EQ(kelvo::Time::TimeScale(), 0.f);
+  ASSERT_TRUE(RunUntil([&] { return !Main::InputBlocker()->Blocked(); }, 10));
+  scene.pausePopup->OnRetryButtonClicked();
+  EXPECT_FALSE(Game().RetryRequested());  // set once the popup has closed
+  ASSERT_TRUE(UntilNextLevel(first, 100));
+  EXPECT_EQ(kelvo::Time::TimeScale(), 1.f);
+  EXPECT_FALSE(HardIntroPlaying());
+  EXPECT_EQ(Game().PlayData().levelIndex, 0);
+  EXPECT_THAT(ShownPlacements(), ElementsAre("retry_1"));
+  EXPECT_THAT(Waves("level_start"), ElementsAre(1, 1));
+}
+
+TEST_F(GameLoopTest, HardIntroPlaysAfterAFailureAndAfterTheLevelBefore) {
+  Table({"Tests/One", "Tests/HardEmpty"});
+  Start();
+  Step();
+  EXPECT_FALSE(HardIntroPlaying());  // not a hard level
+  const Level* first = CurrentLevel();
+  ASSERT_TRUE(CompleteLevel());
+  ASSERT_TRUE(UntilNextLevel(first));
+  EXPECT_TRUE(HardIntroPlaying());  // reached by completing the level before it
+  const Level* hard = CurrentLevel();
+  ASSERT_TRUE(RunUntil([&] { return CurrentLevel() != hard && CurrentLevel(); }));
+  EXPECT_EQ(Game().PlayData().levelIndex, 1);
+  EXPECT_TRUE(HardIntroPlaying());  // reloaded after its failure
+}
+
+TEST_F(GameLoopTest, DebugLevelButtonsMoveTheIndexAndClampAtZero) {
+  Table({"Tests/One", "Tests/One", "Tests/One"});
+  Start();
+  Step();
+  ASSERT_TRUE(Service().OnNextLevelButton && Service().OnPrevLevelButton);
+  struct Press {
+    bool next;
+    int index;
+  };
+  for (const Press press : {Press{true, 1}, Press{false, 0}, Press{false, 0}}) {
+    const Level* before = CurrentLevel();
+    (press.next ? Service().OnNextLevelButton : Service().OnPrevLevelButton)();
+    EXPECT_EQ(PlayData::Load(1).levelIndex, press.index);  // saved at the press
+    ASSERT_TRUE(UntilNextLevel(before, 30));
+    EXPECT_EQ(Game().PlayData().levelIndex, press.index);
+    EXPECT_EQ(StageLabel(), "STAGE " + std::to_string(press.index + 1));
+  }
+  EXPECT_THAT(Events("level_end"), IsEmpty());
+}
+
+TEST_F(GameLoopTest, RewardedPlacementIsThePositionInTheTable) {
+  Table(std::vector<std::string>(10, "Tests/One"));
+  Start(12);
+  Step();
+  EXPECT_EQ(Game().RewardedPlacement("add_slot"), "add_slot_3");
+  ASSERT_TRUE(RunUntil([&] { return Service().RewardedReady(); }, 60));
+  std::optional<bool> granted;
+  Game().PlayRewarded("add_slot", [&](bool g) { granted = g; });
+  EXPECT_EQ(kelvo::Time::TimeScale(), 0.f);
+  EXPECT_TRUE(Main::InputBlocker()->Blocked());
+  ASSERT_TRUE(RunUntil([&] { return granted.has_value(); }, 60));
+  EXPECT_TRUE(*granted);
+  EXPECT_EQ(kelvo::Time::TimeScale(), 1.f);
+  EXPECT_FALSE(Main::InputBlocker()->Blocked());
+  EXPECT_THAT(ShownPlacements(), ElementsAre("add_slot_3"));
+}
+
+TEST_F(GameLoopTest, RewardedWithoutAReadyAdRefusesAtOnce) {
+  adInitDelay = 1e9f;
+  Table({"Tests/One"});
+  Start();
+  Frames(5);
+  ASSERT_FALSE(Service().RewardedReady());
+  std::optional<bool> granted;
+  Game().PlayRewarded("add_slot", [&](bool g) { granted = g; });
+  EXPECT_EQ(granted, std::optional<bool>(false));
+  EXPECT_EQ(kelvo::Time::TimeScale(), 1.f);
+  EXPECT_FALSE(Main::InputBlocker()->Blocked());
+}
+
+TEST_F(GameLoopTest, RewardedFlowStoppedDuringTheAdReleasesInputAndClock) {
+  Table({"Tests/One"});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Service().RewardedReady(); }, 60));
+  bool called = false;
+  Game().PlayRewarded("add_slot", [&](bool) { called = true; });
+  ASSERT_TRUE(Main::InputBlocker()->Blocked());
+  Game().gameObject().SetActive(false);  // stops the routines the manager owns
+  EXPECT_FALSE(Main::InputBlocker()->Blocked());
+  EXPECT_EQ(kelvo::Time::TimeScale(), 1.f);
+  Frames(10);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(GameLoopTest, AccessorsReadNullWithoutAnEntry) {
+  Table({"Tests/One"});
+  EXPECT_EQ(Main::GameManager(), nullptr);
+  Start();
+  EXPECT_EQ(Main::GameManager(), nullptr);  // set on the entry's first frame
+  Step();
+  EXPECT_EQ(Main::EffectManager(), scene.effectManager.Get());
+  EXPECT_EQ(Main::InputBlocker(), scene.inputBlocker.Get());
+  engine.reset();
+  EXPECT_EQ(Main::GameManager(), nullptr);
+  EXPECT_EQ(Main::SystemService(), nullptr);
+}
+
+TEST_F(GameLoopTest, JustLoopedOnlyForTheFirstLevelOfTheSecondPass) {
+  Table({"Tests/One", "Tests/One"});
+  Start(1);
+  Step();
+  for (int i = 0; i < 3; ++i) {
+    const Level* current = CurrentLevel();
+    ASSERT_TRUE(CompleteLevel()) << i;
+    ASSERT_TRUE(UntilNextLevel(current)) << i;
+  }
+  const auto ends = Events("level_end");
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_EQ(ends[0].wave, 2);
+  EXPECT_EQ(ends[0].looped, 0);
+  EXPECT_EQ(ends[1].wave, 3);  // index 2 == the table's count
+  EXPECT_EQ(ends[1].looped, 1);
+  EXPECT_EQ(ends[2].wave, 4);
+  EXPECT_EQ(ends[2].looped, 0);
+}
+
+TEST_F(GameLoopTest, SeSwitchSetsTheVolumeAndSavesOnlyChanges) {
+  Table({"Tests/One"});
+  Start();
+  Step();
+  auto* sound = Orvik::HyperCasual::SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->SeVolume(), 0.f);
+  Game().SetSeEnabled(false);
+  EXPECT_EQ(sound->SeVolume(), -100.f);
+  EXPECT_FALSE(PlayData::Load(1).seEnabled);
+  const auto saved = kelvo::AtomicFile::Read(PlayData::FilePath());
+  Game().SetSeEnabled(false);  // no change: the file (with its salt) stays as it was
+  EXPECT_EQ(kelvo::AtomicFile::Read(PlayData::FilePath()), saved);
+  Game().SetSeEnabled(true);
+  EXPECT_EQ(sound->SeVolume(), 0.f);
+  EXPECT_TRUE(PlayData::Load(1).seEnabled);
+}
+
+TEST_F(GameLoopTest, EmptyTableFallsBackToALevelInTheSceneAndWaitsWithoutOne) {
+  Table({});
+  std::vector<std::string> infos;
+  kelvo::LogSubscription logs(
+      [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
+        if (level == kelvo::LogLevel::Info)
+          infos.push_back(text);
+      });
+  Start();
+  Frames(5);
+  EXPECT_THAT(infos, ::testing::Contains("シーンに配置されているレベルを使います"));
+  EXPECT_EQ(CurrentLevel(), nullptr);
+  EXPECT_EQ(StageLabel(), "STAGE 1");
+}
+
+}  // namespace
+}  // namespace Pellora::testing

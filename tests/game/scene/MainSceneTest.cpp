@@ -1,0 +1,512 @@
+// The main scene builds headless with every reference of its components filled, keeps the
+// pointer-down catcher behind the board on its own layer, lays out on screens of several shapes,
+// runs the game's first frames without an error, and its buttons and the board take taps
+// through the real event dispatch.
+//
+// PELLORA_SCENE_SCREENSHOT=DIR saves the rendered frames there as PNG (the layout cases, the
+// play test, and the Gallery's banners, hand and popups, which runs only then).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/hybridcasual/InputBlocker.h"
+#include "framework/hypercasual/SystemService.h"
+#include "game/GameTypes.h"
+#include "game/board/Level.h"
+#include "game/board/Tape.h"
+#include "game/containers/AlertText.h"
+#include "game/containers/Match3Controller.h"
+#include "game/containers/TapeContainer.h"
+#include "game/containers/TapeRoll.h"
+#include "game/containers/TemporaryTapeContainer.h"
+#include "game/loop/GameManager.h"
+#include "game/loop/LevelTable.h"
+#include "game/loop/Main.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/EffectManager.h"
+#include "game/presentation/HardLevelAnimation.h"
+#include "game/presentation/PausePopup.h"
+#include "game/presentation/PointerDownCatcher.h"
+#include "game/presentation/RewardPopup.h"
+#include "game/presentation/TutorialHand.h"
+#include "game/scene/ContainerBuilder.h"
+#include "game/scene/HudBuilder.h"
+#include "game/scene/MainScene.h"
+#include "kelvo/core/Application.h"
+#include "kelvo/core/Engine.h"
+#include "kelvo/core/Layers.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/physics/BoxCollider.h"
+#include "kelvo/platform/HeadlessPlatform.h"
+#include "kelvo/platform/Run.h"
+#include "kelvo/render/Animation.h"
+#include "kelvo/render/Camera.h"
+#include "kelvo/render/MeshRenderer.h"
+#include "kelvo/render/ParticleBurst.h"
+#include "kelvo/render/TextureLoader.h"
+#include "kelvo/ui/Canvas.h"
+#include "kelvo/ui/CanvasGroup.h"
+#include "kelvo/ui/CanvasScaler.h"
+#include "kelvo/ui/Graphic.h"
+#include "kelvo/ui/Image.h"
+#include "kelvo/ui/PhysicsRaycaster.h"
+#include "kelvo/ui/RectTransform.h"
+#include "kelvo/ui/Text.h"
+#include "kelvo/ui/UISystem.h"
+
+namespace Pellora::testing {
+namespace {
+
+using kelvo::Vector3;
+
+// A headless engine over the shipped assets and a temporary data folder, screen size by case.
+class MainSceneTest : public ::testing::Test {
+ protected:
+  MainSceneTest() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("pellora-scene-test-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    RegisterGameTypes();
+    logSubscription_ = kelvo::Log::Subscribe(
+        [this](kelvo::LogLevel level, const std::string& message, const std::string&) {
+          if (level >= kelvo::LogLevel::Error)
+            errors_.push_back(message);
+        });
+  }
+  ~MainSceneTest() override {
+    kelvo::Log::Unsubscribe(logSubscription_);
+    engine_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  kelvo::EngineConfig Config(int width = 1080, int height = 1920) const {
+    kelvo::EngineConfig c;
+    c.seed = 7;
+    c.assetsDir = KELVO_DEFAULT_ASSETS_DIR;
+    c.dataDir = (root_ / "data").string();
+    c.screenWidth = width;
+    c.screenHeight = height;
+    return c;
+  }
+  kelvo::Engine& Start(const kelvo::EngineConfig& config) {
+    engine_ = std::make_unique<kelvo::Engine>(config);
+    return *engine_;
+  }
+
+  std::filesystem::path root_;
+  std::unique_ptr<kelvo::Engine> engine_;
+  std::vector<std::string> errors_;
+  kelvo::Log::SubscriptionId logSubscription_ = 0;
+};
+
+// Screen position of a world point through the main camera.
+kelvo::Vector2 ScreenOf(const MainScene& scene, const Vector3& world) {
+  const Vector3 s = scene.camera->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+// Screen rectangle (min, max) of a rectangle on any canvas.
+std::pair<kelvo::Vector2, kelvo::Vector2> ScreenRect(const MainScene& scene,
+                                                     const kelvo::ui::RectTransform& rect,
+                                                     bool overlay) {
+  Vector3 corners[4];
+  rect.GetWorldCorners(corners);
+  kelvo::Vector2 lo{1e9f}, hi{-1e9f};
+  for (const Vector3& c : corners) {
+    const kelvo::Vector2 p = overlay ? kelvo::Vector2{c.x, c.y} : ScreenOf(scene, c);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo, hi};
+}
+
+TEST_F(MainSceneTest, FillsEveryReferenceOfItsComponents) {
+  Start(Config());
+  const MainScene scene = MainScene::Create(*engine_);
+
+  ASSERT_TRUE(scene.main);
+  EXPECT_EQ(scene.main->gameManager, scene.gameManager.Get());
+  EXPECT_TRUE(scene.main->systemService);
+  EXPECT_TRUE(scene.main->inputBlocker);
+  EXPECT_TRUE(scene.main->effectManager);
+  // Every canvas of the game's UI has its scaler listed, from the portrait reference.
+  ASSERT_EQ(scene.main->canvasScalers.size(), 5u);
+  for (const auto& scaler : scene.main->canvasScalers) {
+    ASSERT_TRUE(scaler);
+    EXPECT_EQ(scaler->ReferenceResolution(), (kelvo::Vector2{1080.f, 1920.f}));
+  }
+
+  const GameManager& gm = *scene.gameManager;
+  EXPECT_TRUE(gm.levelCompleteAnimation);
+  EXPECT_TRUE(gm.levelFailedAnimation);
+  EXPECT_TRUE(gm.levelContainer);
+  EXPECT_TRUE(gm.hand);
+  EXPECT_TRUE(gm.pauseButton);
+  EXPECT_TRUE(gm.cameraManager);
+  EXPECT_TRUE(gm.pointerDownCatcher);
+  EXPECT_TRUE(gm.match3Controller);
+  ASSERT_TRUE(gm.stageText);
+  EXPECT_TRUE(gm.stageText->gameObject().Parent() == &scene.topBar.Get()->transform().gameObject());
+  EXPECT_TRUE(gm.rewardPopup);
+  EXPECT_TRUE(gm.hardLevelAnimation);
+  EXPECT_TRUE(gm.pausePopup);
+  ASSERT_NE(gm.levelTable, nullptr);
+  EXPECT_GT(gm.levelTable->Count(), 0);
+  // Both banners play a clip of their own and start hidden.
+  for (const auto& banner : {gm.levelCompleteAnimation, gm.levelFailedAnimation}) {
+    EXPECT_FALSE(banner->gameObject().ActiveSelf());
+    EXPECT_TRUE(banner->Play());
+  }
+
+  const Match3Controller& m3 = *scene.match3Controller;
+  EXPECT_EQ(m3.tapeContainerPoints.size(), 4u);  // three open slots and the extra one
+  for (const auto& point : m3.tapeContainerPoints)
+    EXPECT_TRUE(point);
+  ASSERT_TRUE(m3.temporaryTapeContainer);
+  ASSERT_TRUE(m3.tapeContainerTemplate);
+  const TapeContainer& box = *m3.tapeContainerTemplate;
+  EXPECT_TRUE(box.boxImage && box.backgroundImage && box.stickImage && box.adDisplay &&
+              box.rectTransform);
+  EXPECT_FALSE(box.gameObject().ActiveInHierarchy());  // a template, not a box on the board
+  const auto rollsFilled = [](const std::vector<kelvo::Ref<TapeRoll>>& rolls) {
+    for (const auto& roll : rolls) {
+      if (!roll || !roll->rollRenderer || !roll->tapeTransform || !roll->tapeRenderer ||
+          !roll->tapeRendererBack)
+        return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(box.tapeRolls.size(), static_cast<std::size_t>(TapeContainer::capacity));
+  EXPECT_TRUE(rollsFilled(box.tapeRolls));
+
+  const TemporaryTapeContainer& holder = *m3.temporaryTapeContainer;
+  EXPECT_EQ(holder.tapeRolls.size(), 5u);
+  EXPECT_TRUE(rollsFilled(holder.tapeRolls));
+  EXPECT_FALSE(holder.images.empty());
+  for (const auto& image : holder.images)
+    EXPECT_TRUE(image);
+  ASSERT_TRUE(holder.alertText);
+  const AlertText& alert = *holder.alertText;
+  EXPECT_TRUE(alert.rectTransform && alert.text && alert.canvasGroup && alert.backgroundImage);
+  EXPECT_FALSE(alert.text->GetText().empty());
+
+  const PausePopup& pause = *scene.pausePopup;
+  EXPECT_TRUE(pause.blockerImage && pause.popupTransform && pause.seOffImage);
+  const RewardPopup& reward = *scene.rewardPopup;
+  EXPECT_TRUE(reward.blockerImage && reward.popupTransform && reward.headerText && reward.bodyText);
+
+  const TutorialHand& hand = *scene.hand;
+  EXPECT_TRUE(hand.image && hand.effectImage);
+  EXPECT_TRUE(hand.tapSprite1 && hand.tapSprite2 && hand.dragSprite);
+
+  EXPECT_EQ(scene.cameraManager->camera, scene.camera.Get());
+  EXPECT_TRUE(scene.camera->gameObject().Parent() ==
+              &scene.cameraRig.Get()->transform().gameObject());
+  EXPECT_TRUE(scene.effectManager->finishEffectTemplate);
+  EXPECT_EQ(scene.inputBlocker->loadingObject, scene.loadingIndicator.Get());
+  EXPECT_FALSE(scene.loadingIndicator->ActiveSelf());
+  const HardLevelAnimation& hard = *scene.hardLevelAnimation;
+  EXPECT_TRUE(hard.canvasGroup && hard.backgroundTransform);
+  EXPECT_FALSE(hard.arrowTransforms.empty());
+  for (const auto& arrow : hard.arrowTransforms)
+    EXPECT_TRUE(arrow);
+
+  // The boxes, holder and warning live on the camera-space canvas of the main camera.
+  EXPECT_EQ(scene.boardCanvas->GetRenderMode(), kelvo::ui::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(scene.boardCanvas->WorldCamera(), scene.camera.Get());
+  for (const kelvo::Component* c :
+       {static_cast<const kelvo::Component*>(&holder), static_cast<const kelvo::Component*>(&alert),
+        static_cast<const kelvo::Component*>(&m3)})
+    EXPECT_EQ(c->gameObject().GetComponentInParent<kelvo::ui::Canvas>(), scene.boardCanvas.Get());
+  // The hint hand and the popups on overlay canvases.
+  EXPECT_TRUE(hand.gameObject().GetComponentInParent<kelvo::ui::Canvas>()->IsOverlay());
+  EXPECT_TRUE(pause.gameObject().GetComponentInParent<kelvo::ui::Canvas>()->IsOverlay());
+}
+
+TEST_F(MainSceneTest, CatcherLiesJustBehindTheBoardOnItsOwnLayer) {
+  Start(Config());
+  const MainScene scene = MainScene::Create(*engine_);
+  const PointerDownCatcher& catcher = *scene.pointerDownCatcher;
+  const int layer = kelvo::Layers::NameToLayer(PointerDownCatcher::kLayerName);
+  EXPECT_EQ(catcher.gameObject().Layer(), layer);
+  const float z = catcher.transform().Position().z;
+  EXPECT_GT(z, 0.f);  // behind the board plane z = 0 (+z points away from the viewer)
+  EXPECT_LT(z, 0.05f);
+  EXPECT_GT(catcher.radius, 0.f);
+  const auto* collider = catcher.gameObject().GetComponent<kelvo::physics::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_GE(collider->Size().x, 4.4f);  // the whole board rectangle
+  EXPECT_GE(collider->Size().y, 12.f);
+  EXPECT_LT(z - collider->Size().z * 0.5f, 0.05f);
+  EXPECT_GT(z - collider->Size().z * 0.5f, 0.f);  // its front face too
+  // The camera's physics ray caster sees the catcher's layer only, so nearer tapes on the ray
+  // do not swallow a tap.
+  const auto* raycaster = scene.camera->gameObject().GetComponent<kelvo::ui::PhysicsRaycaster>();
+  ASSERT_NE(raycaster, nullptr);
+  EXPECT_EQ(raycaster->EventMask(), kelvo::Layers::Bit(layer));
+}
+
+// The row of boxes, the holder and the top bar stay on screen and clear of the picture area
+// whatever the phone's shape; the first level is framed and the loop runs without an error.
+struct ScreenCase {
+  const char* name;
+  int width, height;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& param) {
+  return std::string("s") + param.param.name;
+}
+
+class MainSceneLayoutTest : public MainSceneTest,
+                            public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MainSceneLayoutTest, KeepsTheBoardClearOfBoxesAndBars) {
+  const ScreenCase& c = GetParam();
+  kelvo::EngineConfig config = Config(c.width, c.height);
+  config.frames = 90;
+  const char* shotDir = std::getenv("PELLORA_SCENE_SCREENSHOT");
+  const std::filesystem::path shot =
+      shotDir ? std::filesystem::path(shotDir) / (std::string("scene-") + c.name + ".png")
+              : root_ / "shot.png";
+  config.screenshotPath = shot.string();
+  Start(config);
+  const MainScene scene = MainScene::Create(*engine_);
+  ASSERT_EQ(kelvo::platform::Run(*engine_, config), 0);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+
+  // The first level is loaded under the container and playing; its boxes stand in the row.
+  Level* level = scene.gameManager->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->transform().Parent(), scene.levelContainer.Get());
+  EXPECT_EQ(scene.stageText->GetText(), "STAGE 1");
+  EXPECT_FALSE(scene.match3Controller->TapeContainers().empty());
+
+  // The adaptive resolution may have lowered the render size: positions are in its pixels.
+  const float w = static_cast<float>(kelvo::Screen::Width());
+  const float h = static_cast<float>(kelvo::Screen::Height());
+  EXPECT_NEAR(w / h, static_cast<float>(c.width) / c.height, 0.01f);
+  const auto inside = [&](std::pair<kelvo::Vector2, kelvo::Vector2> r) {
+    return r.first.x >= -0.5f && r.first.y >= -0.5f && r.second.x <= w + 0.5f &&
+           r.second.y <= h + 0.5f;
+  };
+  // The picture area's corners on screen.
+  const float pictureBottom = ScreenOf(scene, {0.f, -2.6f, 0.f}).y;
+  const float pictureTop = ScreenOf(scene, {0.f, 4.8f, 0.f}).y;
+  const float pictureLeft = ScreenOf(scene, {-2.2f, 1.3f, 0.f}).x;
+  EXPECT_GE(pictureLeft, 0.f);
+
+  float rowTop = 0.f;
+  for (const auto& point : scene.tapeContainerPoints) {
+    const auto r = ScreenRect(scene, *point, false);
+    EXPECT_TRUE(inside(r)) << "box slot off screen";
+    rowTop = std::max(rowTop, r.second.y);
+  }
+  const auto holder = ScreenRect(
+      scene, *scene.temporaryTapeContainer->gameObject().GetComponent<kelvo::ui::RectTransform>(),
+      false);
+  EXPECT_TRUE(inside(holder)) << "holder off screen";
+  EXPECT_LT(holder.second.y, ScreenRect(scene, *scene.tapeContainerPoints[0], false).first.y);
+  EXPECT_LT(rowTop, pictureBottom) << "boxes over the picture";
+
+  EXPECT_TRUE(
+      inside(ScreenRect(scene, *scene.topBar->GetComponent<kelvo::ui::RectTransform>(), true)));
+  const auto plateRect = ScreenRect(
+      scene, *scene.stageText->gameObject().GetComponent<kelvo::ui::RectTransform>(), true);
+  EXPECT_GT(plateRect.first.y, pictureTop) << "stage plate over the picture";
+
+  // The frame was drawn: the stage plate shows white over the backdrop.
+  std::shared_ptr<kelvo::render::Texture> image = kelvo::render::LoadTexture(config.screenshotPath);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->Width(), kelvo::Screen::Width());
+  // Left of the label, inside the plate's rounded end.
+  const float unit = scene.hudCanvas->ScaleFactor();
+  const kelvo::Color32 plate =
+      image->GetPixel(static_cast<int>(w * 0.5f - 170.f * unit),
+                      static_cast<int>(h - (plateRect.first.y + plateRect.second.y) * 0.5f));
+  EXPECT_GT(plate.r, 240);
+  EXPECT_GT(plate.b, 240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MainSceneLayoutTest,
+                         ::testing::Values(ScreenCase{"1080x1920", 1080, 1920},
+                                           ScreenCase{"1080x2400", 1080, 2400},
+                                           ScreenCase{"1440x3200", 1440, 3200},
+                                           ScreenCase{"720x1280", 720, 1280},
+                                           ScreenCase{"1536x2048", 1536, 2048}),
+                         CaseName);
+
+namespace play {
+
+// A finger tap at a screen point through the engine's UI dispatch: down, then up a frame later.
+void Tap(kelvo::Engine& engine, kelvo::Vector2 point) {
+  kelvo::ui::UISystem* ui = kelvo::ui::UISystem::Current();
+  ASSERT_NE(ui, nullptr);
+  ui->SubmitPointerEvent({kelvo::platform::PointerAction::Down, 0, 0, point});
+  engine.Step(1.f / 60.f);
+  ui->SubmitPointerEvent({kelvo::platform::PointerAction::Up, 0, 0, point});
+  engine.Step(1.f / 60.f);
+}
+
+}  // namespace play
+
+// Screen centre of a rectangle on an overlay canvas (its world coordinates are pixels).
+kelvo::Vector2 CentreOf(const kelvo::ui::Graphic& graphic) {
+  Vector3 corners[4];
+  graphic.GetRectTransform()->GetWorldCorners(corners);
+  return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+void SaveShot(kelvo::platform::HeadlessPlatform& headless, kelvo::Engine& engine,
+              const char* name) {
+  const char* dir = std::getenv("PELLORA_SCENE_SCREENSHOT");
+  if (!dir)
+    return;
+  headless.CaptureFrame(engine.Time().FrameCount() + 1);
+  engine.Step(1.f / 60.f);
+  EXPECT_TRUE(headless.SaveScreenshot((std::filesystem::path(dir) / name).string()));
+}
+
+// The pause button, the sound switch and the resume button work through the real dispatch: the
+// popup stops the game clock while it stands open and gives it back when it has closed.
+TEST_F(MainSceneTest, PauseButtonOpensThePopupAndItsButtonsWork) {
+  Start(Config());
+  kelvo::platform::HeadlessPlatform headless(*engine_);
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(30);
+  const bool seBefore = scene.gameManager->SeEnabled();
+
+  play::Tap(*engine_, CentreOf(*scene.pauseButton));
+  engine_->RunFrames(30);  // the opening runs on the unscaled clock
+  ASSERT_TRUE(scene.pausePopup->Opening());
+  EXPECT_EQ(engine_->Time().TimeScale(), 0.f);
+  SaveShot(headless, *engine_, "popup-pause.png");
+
+  const auto* off = scene.pausePopup->seOffImage.Get();
+  kelvo::ui::Graphic* seButton = off->gameObject().Parent()->GetComponent<kelvo::ui::Image>();
+  play::Tap(*engine_, CentreOf(*seButton));
+  EXPECT_EQ(scene.gameManager->SeEnabled(), !seBefore);
+  EXPECT_EQ(off->Enabled(), seBefore);  // the "off" mark shows while effects are off
+  play::Tap(*engine_, CentreOf(*seButton));
+  EXPECT_EQ(scene.gameManager->SeEnabled(), seBefore);
+
+  kelvo::GameObject* resume = scene.pausePopup->gameObject().Find("Panel/ResumeButton");
+  ASSERT_NE(resume, nullptr);
+  play::Tap(*engine_, CentreOf(*resume->GetComponent<kelvo::ui::Image>()));
+  engine_->RunFrames(30);
+  EXPECT_FALSE(scene.pausePopup->Opening());
+  EXPECT_EQ(engine_->Time().TimeScale(), 1.f);
+  EXPECT_FALSE(scene.gameManager->RetryRequested());
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Not a check: with PELLORA_SCENE_SCREENSHOT set, saves the banners and the reward popup.
+TEST_F(MainSceneTest, Gallery) {
+  if (!std::getenv("PELLORA_SCENE_SCREENSHOT"))
+    GTEST_SKIP() << "PELLORA_SCENE_SCREENSHOT not set";
+  Start(Config());
+  kelvo::platform::HeadlessPlatform headless(*engine_);
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(30);
+  scene.levelCompleteAnimation->gameObject().SetActive(true);
+  scene.levelCompleteAnimation->Play();
+  engine_->RunFrames(40);
+  SaveShot(headless, *engine_, "banner-complete.png");
+  scene.levelCompleteAnimation->gameObject().SetActive(false);
+  scene.levelFailedAnimation->gameObject().SetActive(true);
+  scene.levelFailedAnimation->Play();
+  engine_->RunFrames(50);
+  SaveShot(headless, *engine_, "banner-failed.png");
+  scene.levelFailedAnimation->gameObject().SetActive(false);
+  scene.gameManager->StartRoutine(scene.hardLevelAnimation->Play());
+  engine_->RunFrames(25);
+  SaveShot(headless, *engine_, "banner-hard.png");
+  engine_->RunFrames(120);
+  scene.hand->PlayTap({kelvo::Screen::Width() * 0.5f, kelvo::Screen::Height() * 0.55f});
+  engine_->RunFrames(50);
+  SaveShot(headless, *engine_, "hand.png");
+  scene.hand->Stop();
+  scene.rewardPopup->Open(RewardPopup::Mode::Failed, {});
+  engine_->RunFrames(30);
+  SaveShot(headless, *engine_, "popup-reward.png");
+}
+
+// Taps reach the board's tapes through the catcher and the camera's physics ray caster, and the
+// boxes through the board canvas: from the level numbered ExtraContainerUnlockLevel on, the row
+// shows three open boxes and a locked extra one, which a tap offers through the reward popup;
+// peeled tapes fly into the boxes.
+TEST_F(MainSceneTest, TapsPeelTapesIntoTheRowOfBoxes) {
+  kelvo::EngineConfig config = Config();
+  Start(config);
+  kelvo::platform::HeadlessPlatform headless(*engine_);
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(30);
+  // The debug level buttons' actions move on one level each.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(scene.framework.systemService->OnNextLevelButton);
+    scene.framework.systemService->OnNextLevelButton();
+    engine_->RunFrames(30);
+  }
+  ASSERT_EQ(scene.gameManager->PlayData().levelIndex, 5);
+  Level* level = scene.gameManager->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->CurrentState(), Level::State::Playing);
+  TapeContainer* lockedBox = nullptr;
+  int locked = 0;
+  for (const auto& entry : scene.match3Controller->TapeContainers()) {
+    if (entry.box->Locked()) {
+      lockedBox = entry.box.Get();
+      ++locked;
+    }
+  }
+  EXPECT_EQ(scene.match3Controller->TapeContainers().size(), 4u);
+  ASSERT_EQ(locked, 1);
+
+  // A tap on the locked box (a graphic on the camera-space canvas) offers it for an ad.
+  for (int i = 0; i < 600 && !scene.framework.systemService->RewardedReady(); ++i)
+    engine_->Step(1.f / 60.f);
+  ASSERT_TRUE(scene.framework.systemService->RewardedReady());
+  engine_->RunFrames(61);  // the badge follows the ad's readiness once a second
+  EXPECT_TRUE(lockedBox->adDisplay->ActiveSelf());
+  const auto boxRect = ScreenRect(scene, *lockedBox->rectTransform, false);
+  play::Tap(*engine_, (boxRect.first + boxRect.second) * 0.5f);
+  engine_->RunFrames(30);
+  ASSERT_TRUE(scene.rewardPopup->Opening());
+  EXPECT_EQ(scene.rewardPopup->headerText->GetText(), "Unlock");
+  kelvo::GameObject* close = scene.rewardPopup->gameObject().Find("Panel/CloseButton");
+  ASSERT_NE(close, nullptr);
+  play::Tap(*engine_, CentreOf(*close->GetComponent<kelvo::ui::Image>()));
+  engine_->RunFrames(30);
+  EXPECT_FALSE(scene.rewardPopup->Opening());
+  EXPECT_TRUE(lockedBox->Locked());
+
+  // Tap up to three free tapes, each at its middle.
+  int tapped = 0;
+  std::vector<Tape*> peeled;
+  for (const kelvo::Ref<Tape>& ref : level->Tapes()) {
+    Tape* tape = ref.Get();
+    if (!tape || !tape->CanRemove() || tape->Removed() || tapped == 3)
+      continue;
+    play::Tap(*engine_, ScreenOf(scene, tape->GetPositionAt(0.5f)));
+    peeled.push_back(tape);
+    ++tapped;
+    engine_->RunFrames(4);
+  }
+  ASSERT_GT(tapped, 0);
+  for (Tape* tape : peeled)
+    EXPECT_TRUE(tape->Removed());
+
+  SaveShot(headless, *engine_, "play-flight.png");
+  engine_->RunFrames(90);
+  SaveShot(headless, *engine_, "play-boxes.png");
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+}  // namespace
+}  // namespace Pellora::testing
