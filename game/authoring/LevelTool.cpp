@@ -1,0 +1,347 @@
+#include "game/authoring/LevelTool.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "game/authoring/BoardModel.h"
+#include "game/authoring/LevelChecker.h"
+#include "game/authoring/LevelExpander.h"
+#include "game/authoring/LevelGenerator.h"
+#include "game/authoring/LevelSession.h"
+#include "game/authoring/PreviewRenderer.h"
+#include "game/authoring/Solver.h"
+#include "game/board/Level.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/resources/Prefab.h"
+#include "kelvo/storage/AtomicFile.h"
+
+namespace Pellora::Authoring {
+namespace {
+
+/// Options and positional arguments of one command.
+struct Args {
+  std::vector<std::string> positional;
+  std::optional<int> index;
+  std::string assets, out, table, bounds;
+  int width = 1080, height = 1920, columns = 4, runs = 200, tapes = 24, tries = 100;
+  long long seed = 1, tableCount = 0;
+  double maxGreedy = 1.0;
+  long long limit = 2'000'000;
+  bool dryRun = false;
+  std::string error;
+};
+
+bool ToInt(const std::string& s, long long& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stoll(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+Args Parse(const std::vector<std::string>& in, std::size_t first) {
+  Args a;
+  for (std::size_t i = first; i < in.size(); ++i) {
+    const std::string& s = in[i];
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= in.size()) {
+        a.error = s + " needs a value";
+        return std::nullopt;
+      }
+      return in[++i];
+    };
+    const auto number = [&](long long lo, long long& out) {
+      const auto v = value();
+      if (v && (!ToInt(*v, out) || out < lo))
+        a.error = s + ": expected a whole number from " + std::to_string(lo);
+    };
+    long long n = 0;
+    if (s == "--index") {
+      number(0, n);
+      a.index = static_cast<int>(n);
+    } else if (s == "--assets") {
+      if (auto v = value())
+        a.assets = *v;
+    } else if (s == "--out") {
+      if (auto v = value())
+        a.out = *v;
+    } else if (s == "--table") {
+      if (auto v = value())
+        a.table = *v;
+    } else if (s == "--bounds") {
+      if (auto v = value())
+        a.bounds = *v;
+    } else if (s == "--columns") {
+      number(1, n);
+      a.columns = static_cast<int>(n);
+    } else if (s == "--runs") {
+      number(0, n);
+      a.runs = static_cast<int>(n);
+    } else if (s == "--tapes") {
+      number(3, n);
+      a.tapes = static_cast<int>(n);
+    } else if (s == "--tries") {
+      number(1, n);
+      a.tries = static_cast<int>(n);
+    } else if (s == "--seed") {
+      number(0, a.seed);
+    } else if (s == "--table-count") {
+      number(1, a.tableCount);
+    } else if (s == "--max-greedy") {
+      const auto v = value();
+      if (v && (std::sscanf(v->c_str(), "%lf", &a.maxGreedy) != 1 || a.maxGreedy < 0.0 ||
+                a.maxGreedy > 1.0))
+        a.error = "--max-greedy: expected a share from 0 to 1";
+    } else if (s == "--limit") {
+      number(1, a.limit);
+    } else if (s == "--size") {
+      const auto v = value();
+      int w = 0, h = 0;
+      if (v && (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16))
+        a.error = "--size: expected WxH";
+      a.width = w, a.height = h;
+    } else if (s == "--dry-run") {
+      a.dryRun = true;
+    } else if (s.rfind("--", 0) == 0) {
+      a.error = "unknown option " + s;
+    } else {
+      a.positional.push_back(s);
+    }
+    if (!a.error.empty())
+      break;
+  }
+  return a;
+}
+
+std::string AssetsDir(const Args& a) {
+  return a.assets.empty() ? std::string(KELVO_DEFAULT_ASSETS_DIR) : a.assets;
+}
+
+/// The file of a level named by file or by resource path.
+std::string LevelFile(const Args& a, const std::string& level) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(level, ec))
+    return level;
+  return (std::filesystem::path(AssetsDir(a)) / (level + ".prefab.json")).string();
+}
+
+int Usage(const std::string& why) {
+  std::cerr << "pellora-levels: " << why << "\n\n" << LevelTool::Usage();
+  return 2;
+}
+
+int Expand(const Args& a) {
+  if (a.positional.size() != 1)
+    return Usage("expand takes one LEVEL");
+  const std::string file = LevelFile(a, a.positional[0]);
+  const LevelExpander::Result r = LevelExpander::ExpandFile(file, !a.dryRun);
+  for (const std::string& n : r.notes)
+    std::cout << "note: " << n << '\n';
+  for (const std::string& e : r.errors)
+    std::cerr << "error: " << e << '\n';
+  if (!r.errors.empty())
+    return 1;
+  std::cout << file << ": " << r.layouters << " layouter(s), " << r.copies << " copies"
+            << (a.dryRun ? " (not written)" : " written") << '\n';
+  return 0;
+}
+
+const char* OutcomeText(Solver::Outcome o) {
+  switch (o) {
+    case Solver::Outcome::Won:
+      return "winnable";
+    case Solver::Outcome::Lost:
+      return "not winnable";
+    case Solver::Outcome::Unknown:
+      return "unknown (search limit reached)";
+  }
+  return "?";
+}
+
+std::string Percent(double share) {
+  if (share < 0)
+    return "-";
+  std::ostringstream s;
+  s.precision(3);
+  s << share * 100.0 << " %";
+  return s.str();
+}
+
+int Solve(const Args& a) {
+  if (a.positional.size() != 1)
+    return Usage("solve takes one LEVEL");
+  const int index = a.index.value_or(0);
+  LevelSession session(a.assets);
+  std::string error;
+  const auto templ = session.LoadTemplate(a.positional[0], error);
+  if (!templ) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  Level* level = session.Open(templ, index);
+  const BoardModel model = level ? BoardModel::FromLevel(*level, index, &error) : BoardModel{};
+  if (!level || !error.empty()) {
+    std::cerr << "error: " << (error.empty() ? "the root carries no Level" : error) << '\n';
+    return 1;
+  }
+  Solver::Options options;
+  options.stateLimit = static_cast<std::size_t>(a.limit);
+  options.playouts = a.runs;
+  Solver::Result r = Solver::Solve(model, options);
+  bool needsExtra = false;
+  if (r.outcome == Solver::Outcome::Lost && model.lockedBoxes > 0) {
+    options.allowExtraBox = true;
+    const Solver::Result withExtra = Solver::Solve(model, options);
+    if (withExtra.outcome == Solver::Outcome::Won) {
+      needsExtra = true;
+      r = withExtra;
+    }
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::cout << a.positional[0] << " at index " << index << ": " << model.TapeCount() << " tapes, "
+            << model.sequence.size() << " boxes, " << model.openBoxes << " open, holder "
+            << model.holderCapacity << ", "
+            << (model.lockedBoxes > 0 ? "extra box offered" : "no extra box") << '\n';
+  std::cout << "result: " << OutcomeText(r.outcome)
+            << (needsExtra ? " only with the extra box bought with an ad" : "") << '\n';
+  if (r.outcome == Solver::Outcome::Won) {
+    std::cout << "plan:\n" << Solver::Describe(model, r.plan);
+    std::cout << "forced moves: "
+              << (r.forcedMoves >= 0 ? std::to_string(r.forcedMoves) : std::string("-")) << " of "
+              << r.plan.size() << '\n';
+    std::cout << "largest holder use: " << r.maxHolder << " of " << model.holderCapacity << '\n';
+  }
+  std::cout << "greedy player wins: " << Percent(r.greedyWinRate) << " of " << a.runs << " runs\n";
+  std::cout << "random player wins: " << Percent(r.randomWinRate) << " of " << a.runs << " runs\n";
+  std::cout << "states: " << r.states << ", time: " << static_cast<long long>(ms) << " ms\n";
+  return r.outcome == Solver::Outcome::Won && !needsExtra ? 0 : 1;
+}
+
+int Check(const Args& a) {
+  if (a.positional.size() > 1)
+    return Usage("check takes at most one TABLE");
+  LevelChecker::Options options;
+  options.solver.stateLimit = static_cast<std::size_t>(a.limit);
+  if (!a.bounds.empty()) {
+    LevelChecker::Bounds& b = options.bounds;
+    if (std::sscanf(a.bounds.c_str(), "%f,%f,%f,%f", &b.minX, &b.minY, &b.maxX, &b.maxY) != 4 ||
+        b.minX >= b.maxX || b.minY >= b.maxY)
+      return Usage("--bounds: expected MINX,MINY,MAXX,MAXY");
+  }
+  LevelSession session(a.assets);
+  std::string report;
+  const int failing = LevelChecker::CheckTable(
+      session, a.positional.empty() ? std::string("Main") : a.positional[0], options, report);
+  (failing == 0 ? std::cout : std::cerr) << report;
+  return failing == 0 ? 0 : 1;
+}
+
+int Preview(const Args& a) {
+  if (a.out.empty())
+    return Usage("preview needs --out PNG");
+  LevelSession session(a.assets, a.width, a.height);
+  std::string error;
+  bool ok = false;
+  if (!a.table.empty()) {
+    if (!a.positional.empty())
+      return Usage("preview takes LEVEL or --table TABLE, not both");
+    ok = PreviewRenderer::RenderTable(session, a.table, a.columns, a.out, error);
+  } else {
+    if (a.positional.size() != 1)
+      return Usage("preview takes one LEVEL");
+    const auto templ = session.LoadTemplate(a.positional[0], error);
+    ok = templ && PreviewRenderer::RenderLevel(session, templ, a.index.value_or(0), a.out, error);
+  }
+  if (!ok) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  std::cout << a.out << " written\n";
+  return 0;
+}
+
+int Generate(const Args& a) {
+  if (a.out.empty() || !a.positional.empty())
+    return Usage("generate needs --out FILE and takes no LEVEL");
+  LevelGenerator::Options o;
+  o.tapes = a.tapes;
+  o.seed = static_cast<std::uint64_t>(a.seed);
+  o.tries = a.tries;
+  o.maxGreedyWinRate = a.maxGreedy;
+  const int index = a.index.value_or(0);
+  o.indices = {index};
+  if (a.tableCount > 0)
+    o.indices.push_back(index + static_cast<int>(a.tableCount));
+  o.name = std::filesystem::path(a.out).filename().string();
+  if (const auto cut = o.name.find('.'); cut != std::string::npos)
+    o.name = o.name.substr(0, cut);
+  LevelSession session(a.assets);
+  const LevelGenerator::Result r = LevelGenerator::Generate(session, o);
+  if (!r.ok) {
+    std::cerr << "no level passed after " << r.tries << " tries; the last:\n" << r.report;
+    return 1;
+  }
+  if (!kelvo::AtomicFile::Write(a.out, r.level.dump(2) + "\n")) {
+    std::cerr << "error: " << a.out << ": cannot be written\n";
+    return 1;
+  }
+  std::cout << a.out << " written (try " << r.tries << ")\n" << r.report;
+  return 0;
+}
+
+}  // namespace
+
+std::string LevelTool::Usage() {
+  return "usage:\n"
+         "  pellora-levels expand LEVEL [--dry-run]\n"
+         "      apply the level's layouters, writing the placed copies into its prefab\n"
+         "  pellora-levels solve LEVEL [--index I] [--limit STATES] [--runs N]\n"
+         "      can the level be won with the game's settings and the colours dealt for index I\n"
+         "      (default 0)? prints a winning tap order and difficulty figures\n"
+         "  pellora-levels check [TABLE] [--bounds MINX,MINY,MAXX,MAXY] [--limit STATES]\n"
+         "      check every level of LevelTables/TABLE (default Main): placement, colours, and\n"
+         "      winnable without the extra box at indices i and i + count\n"
+         "  pellora-levels preview LEVEL --out PNG [--index I] [--size WxH]\n"
+         "  pellora-levels preview --table TABLE --out SHEET.png [--columns N] [--size WxH]\n"
+         "      draw a level (or a contact sheet of a table) with the game's renderer\n"
+         "  pellora-levels generate --out FILE [--tapes N] [--seed S] [--tries K] [--index I]\n"
+         "                 [--table-count C] [--max-greedy SHARE]\n"
+         "      make a level that passes the check at index I (and I + C), optionally one a\n"
+         "      greedy player wins at most SHARE of the time\n"
+         "common: --assets DIR (default: the tree's assets folder)\n"
+         "LEVEL: a resource path (Levels/Level004) or a .prefab.json file\n";
+}
+
+int LevelTool::Run(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << Usage();
+    return args.empty() ? 2 : 0;
+  }
+  // The tool's own report is the output; the engine's information lines would drown it.
+  kelvo::Log::SetPrintLevel(kelvo::LogLevel::Warning);
+  const Args a = Parse(args, 1);
+  if (!a.error.empty())
+    return Authoring::Usage(a.error);
+  const std::string& command = args[0];
+  if (command == "expand")
+    return Expand(a);
+  if (command == "solve")
+    return Solve(a);
+  if (command == "check")
+    return Check(a);
+  if (command == "preview")
+    return Preview(a);
+  if (command == "generate")
+    return Generate(a);
+  return Authoring::Usage("unknown command " + command);
+}
+
+}  // namespace Pellora::Authoring

@@ -1,0 +1,31 @@
+#pragma once
+// Pictures of levels drawn by the game's own renderer, headless (SDL's software rasteriser): a
+// camera rig with the game's CameraManager frames the board for the level's camera angle as a
+// level start does, and one frame is drawn. A contact sheet lays several such frames out in a
+// grid.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+class Prefab;
+}
+
+namespace Pellora::Authoring {
+
+class LevelSession;
+
+class PreviewRenderer {
+ public:
+  /// Renders the level for `levelIndex` to a PNG at the session's screen size; false (with
+  /// `error`) on failure.
+  static bool RenderLevel(LevelSession& session, const std::shared_ptr<kelvo::Prefab>& templ,
+                          int levelIndex, const std::string& pngPath, std::string& error);
+  /// Renders every level of the table (index i for entry i) into one sheet of `columns`
+  /// columns; false (with `error`) on failure.
+  static bool RenderTable(LevelSession& session, const std::string& table, int columns,
+                          const std::string& pngPath, std::string& error);
+};
+
+}  // namespace Pellora::Authoring
