@@ -172,7 +172,11 @@ bool Level::IsDeadlock() const {
     if (RewardPopup* popup = manager->RewardPopup(); popup && popup->Opening())
       return false;
   }
-  for (Tape* tape : LiveTapes()) {
+  // Runs once a second through play: walks the handles instead of collecting live tapes.
+  for (const kelvo::Ref<Tape>& ref : tapes) {
+    Tape* tape = ref.Get();
+    if (!tape)
+      continue;
     if (tape->Removing())
       return false;
     if (tape->Removed() || !tape->CanRemove())

@@ -1,5 +1,7 @@
 #include "game/board/Stickable.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 
 #include "game/board/Picture.h"
@@ -80,23 +82,22 @@ bool Stickable::AllOverStickablesRemoved() const {
 }
 
 void Stickable::InitializeDependency() {
-  VisitDependency(*this);
+  std::unordered_set<std::uint64_t> known;
+  for (const auto& d : dependentStickables)
+    known.insert(d.Id().Packed());
+  VisitDependency(*this, known);
 }
 
-void Stickable::VisitDependency(Stickable& x) {
-  // Copy: a cycle in bad data may reach this stickable's own list while it is walked.
-  const std::vector<kelvo::Ref<Stickable>> over = x.overStickables;
-  for (const auto& r : over) {
+void Stickable::VisitDependency(Stickable& x, std::unordered_set<std::uint64_t>& known) {
+  // The walk only appends to dependent/depended lists, never to an over list, so x's list can
+  // be walked in place; `known` holds the ids already linked, so a cycle in bad data ends.
+  for (const auto& r : x.overStickables) {
     Stickable* y = r.Get();
-    if (!y)
-      continue;
-    const bool known = std::any_of(dependentStickables.begin(), dependentStickables.end(),
-                                   [&](const kelvo::Ref<Stickable>& d) { return d.Get() == y; });
-    if (known)
+    if (!y || !known.insert(r.Id().Packed()).second)
       continue;
     dependentStickables.emplace_back(y);
     y->dependedStickables.emplace_back(this);
-    VisitDependency(*y);
+    VisitDependency(*y, known);
   }
 }
 

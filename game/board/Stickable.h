@@ -4,6 +4,8 @@
 // stickables build a cover graph: each learns which stickables lie directly over it (overlap in
 // the board plane and a higher order) and, from that, which lie over or under it at any depth.
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "kelvo/core/Component.h"
@@ -69,7 +71,7 @@ class Stickable : public kelvo::Component {
 
  private:
   void InitializeDependency();
-  void VisitDependency(Stickable& x);
+  void VisitDependency(Stickable& x, std::unordered_set<std::uint64_t>& known);
 
   std::vector<kelvo::Ref<Stickable>> dependentStickables;
   std::vector<kelvo::Ref<Stickable>> dependedStickables;

@@ -97,9 +97,12 @@ void TemporaryTapeContainer::KillTweens() {
 }
 
 bool TemporaryTapeContainer::Acceptable() const {
+  // Read every frame by the dead-end test and the tap routing: no allocation here.
   int free = 0;
-  for (TapeRoll* roll : UsableRolls()) {
-    if (!roll->Used())
+  const int count = std::min(capacity, static_cast<int>(tapeRolls.size()));
+  for (int i = 0; i < count; ++i) {
+    const TapeRoll* roll = tapeRolls[static_cast<std::size_t>(i)].Get();
+    if (roll && !roll->Used())
       ++free;
   }
   return static_cast<int>(reservedTapes.size()) < free;

@@ -16,6 +16,10 @@ namespace kelvo::ui {
 
 struct UISystem::DrawScratch {
   std::vector<render::RenderVertex> vertices;
+  // Separate buffers: drawing may lay canvases out again while it walks them.
+  std::vector<Canvas*> layoutCanvases;
+  std::vector<Canvas*> layoutRoots;
+  std::vector<Canvas*> drawRoots;
 };
 
 UISystem::UISystem(Engine& engine) : engine_(engine), scratch_(std::make_unique<DrawScratch>()) {
@@ -79,7 +83,9 @@ void UISystem::EventSystemDisabled(EventSystem* e) {
 void UISystem::UpdateCanvases() {
   const int width = Screen::Width();
   const int height = Screen::Height();
-  const std::vector<Canvas*> canvases = canvases_;
+  // A copy: laying out may add or remove canvases. Kept in a reused buffer.
+  std::vector<Canvas*>& canvases = scratch_->layoutCanvases;
+  canvases.assign(canvases_.begin(), canvases_.end());
   for (Canvas* c : canvases) {
     if (!c->HasGameObject() || !c->gameObject().ActiveInHierarchy() || !c->IsRootCanvas()) {
       continue;
@@ -91,7 +97,8 @@ void UISystem::UpdateCanvases() {
     c->UpdateLayout(width, height);
   }
   int order = 0;
-  for (Canvas* c : RootCanvasesInDrawOrder()) {
+  RootCanvasesInDrawOrder(scratch_->layoutRoots);
+  for (Canvas* c : scratch_->layoutRoots) {
     if (c->IsOverlay())
       c->renderOrder_ = order++;
   }
@@ -99,23 +106,38 @@ void UISystem::UpdateCanvases() {
 
 std::vector<Canvas*> UISystem::RootCanvasesInDrawOrder() const {
   std::vector<Canvas*> roots;
+  RootCanvasesInDrawOrder(roots);
+  return roots;
+}
+
+void UISystem::RootCanvasesInDrawOrder(std::vector<Canvas*>& roots) const {
+  roots.clear();
   for (Canvas* c : canvases_) {
     if (c->HasGameObject() && c->gameObject().ActiveInHierarchy() && c->IsRootCanvas()) {
       roots.push_back(c);
     }
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: stable like std::stable_sort but without its temporary buffer (this runs
+  // several times a frame over a handful of canvases).
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->IsOverlay() != b->IsOverlay())
       return !a->IsOverlay();
     return a->SortingOrder() < b->SortingOrder();
-  });
-  return roots;
+  };
+  for (std::size_t i = 1; i < roots.size(); ++i) {
+    Canvas* c = roots[i];
+    std::size_t j = i;
+    for (; j > 0 && before(c, roots[j - 1]); --j)
+      roots[j] = roots[j - 1];
+    roots[j] = c;
+  }
 }
 
 void UISystem::SubmitGeometry(render::RenderQueue& queue) {
   UpdateCanvases();
   std::vector<render::RenderVertex>& vertices = scratch_->vertices;
-  for (Canvas* canvas : RootCanvasesInDrawOrder()) {
+  RootCanvasesInDrawOrder(scratch_->drawRoots);
+  for (Canvas* canvas : scratch_->drawRoots) {
     if (!canvas->Enabled())
       continue;
     render::SortKey key;

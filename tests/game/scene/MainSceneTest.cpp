@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,59 @@ TEST_F(MainSceneTest, Gallery) {
   scene.rewardPopup->Open(RewardPopup::Mode::Failed, {});
   engine_->RunFrames(30);
   SaveShot(headless, *engine_, "popup-reward.png");
+}
+
+// A careless player: free tapes whose colour has no open box go to the holder until it is full
+// and its warning shows (for looking at; runs only with PELLORA_SCENE_SCREENSHOT).
+TEST_F(MainSceneTest, GalleryFullHolder) {
+  if (!std::getenv("PELLORA_SCENE_SCREENSHOT"))
+    GTEST_SKIP() << "PELLORA_SCENE_SCREENSHOT not set";
+  Start(Config());
+  kelvo::platform::HeadlessPlatform headless(*engine_);
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(30);
+  // The first level from the fifth on whose tapes have more colours than the row has boxes.
+  for (int i = 0; i < 4; ++i) {
+    scene.framework.systemService->OnNextLevelButton();
+    engine_->RunFrames(30);
+  }
+  for (int i = 0; i < 8; ++i) {
+    std::set<const ColorSet*> colours;
+    for (const auto& ref : scene.gameManager->CurrentLevel()->Tapes())
+      colours.insert(ref->ColorSet());
+    if (colours.size() > 3)
+      break;
+    scene.framework.systemService->OnNextLevelButton();
+    engine_->RunFrames(30);
+  }
+  SaveShot(headless, *engine_, "level-start.png");
+  for (int taps = 0; taps < 60 && scene.temporaryTapeContainer->Acceptable(); ++taps) {
+    Level* level = scene.gameManager->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    // A tape without a box first; else any free tape, which moves the row on.
+    Tape* pick = nullptr;
+    for (const auto& ref : level->Tapes()) {
+      Tape* t = ref.Get();
+      if (!t || t->Removed() || t->Removing() || !t->CanRemove())
+        continue;
+      if (!scene.match3Controller->ExistsTapeContainerFor(t->ColorSet())) {
+        pick = t;
+        break;
+      }
+      if (!pick)
+        pick = t;
+    }
+    if (!pick)
+      break;
+    pick->OnPointerDown(pick->GetPositionAt(0.9f));
+    engine_->RunFrames(20);
+  }
+  // The warning fades in (0.5 s) once the last roll has settled.
+  for (int f = 0; f < 120 && !scene.alertText->gameObject().ActiveInHierarchy(); ++f)
+    engine_->RunFrames(1);
+  EXPECT_TRUE(scene.alertText->gameObject().ActiveInHierarchy());
+  engine_->RunFrames(34);
+  SaveShot(headless, *engine_, "holder-full.png");
 }
 
 // Taps reach the board's tapes through the catcher and the camera's physics ray caster, and the

@@ -43,6 +43,8 @@ class UISystem final : public EngineModule, public render::RenderContributor {
   void UpdateCanvases();
   /// Root canvases on active objects in drawing order (overlay after camera space).
   std::vector<Canvas*> RootCanvasesInDrawOrder() const;
+  /// The same into `out` (cleared first), so a caller can reuse its buffer every frame.
+  void RootCanvasesInDrawOrder(std::vector<Canvas*>& out) const;
   /// Ray casters in registration order (active or not).
   const std::vector<BaseRaycaster*>& Raycasters() const { return raycasters_; }
 

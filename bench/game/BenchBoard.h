@@ -1,0 +1,92 @@
+#pragma once
+// A headless engine over the shipped assets and a throw-away data folder, and a level template
+// built in code from the shipped tape and picture prefabs: `tapes` tapes strewn over the
+// picture area (so they overlap heavily) on top of a few overlapping pictures. Deterministic.
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include "game/GameTypes.h"
+#include "game/board/Level.h"
+#include "game/board/PolygonMesh.h"
+#include "game/board/Tape.h"
+#include "kelvo/core/Engine.h"
+#include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
+#include "kelvo/physics/RegisterTypes.h"
+#include "kelvo/render/RegisterTypes.h"
+#include "kelvo/resources/Prefab.h"
+#include "kelvo/resources/Resources.h"
+#include "kelvo/ui/UITypes.h"
+
+namespace Pellora::bench {
+
+class BenchBoard {
+ public:
+  BenchBoard() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("pellora-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
+    std::filesystem::create_directories(root_ / "data");
+    kelvo::physics::RegisterTypes();
+    kelvo::render::RegisterTypes();
+    kelvo::ui::RegisterTypes();
+    RegisterGameTypes();
+    kelvo::Log::SetPrintLevel(kelvo::LogLevel::Warning);  // start-up chatter would drown the table
+    kelvo::EngineConfig c;
+    c.seed = 7;
+    c.assetsDir = KELVO_DEFAULT_ASSETS_DIR;
+    c.dataDir = (root_ / "data").string();
+    engine = std::make_unique<kelvo::Engine>(c);
+  }
+  ~BenchBoard() {
+    engine.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  /// An inactive level template under the scene root: `pictures` overlapping rectangles in the
+  /// picture area and `tapes` tapes over them, each 1 to 3 units long at any angle.
+  kelvo::GameObject* MakeLevelTemplate(int tapes, int pictures) {
+    auto tapePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Tape");
+    auto picturePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Picture");
+    if (!tapePrefab || !picturePrefab)
+      return nullptr;
+    kelvo::GameObject* levelObject = kelvo::GameObject::Create("BenchLevel");
+    levelObject->AddComponent<Level>();
+    std::mt19937 rng(20261223u);
+    std::uniform_real_distribution<float> x(-1.6f, 1.6f), y(-1.8f, 3.2f), turn(0.f, 360.f),
+        length(1.f, 3.f);
+    for (int i = 0; i < pictures; ++i) {
+      kelvo::GameObject* g = kelvo::Instantiate(picturePrefab, &levelObject->transform());
+      g->SetName("Picture" + std::to_string(i));
+      g->transform().SetPosition({x(rng) * 0.5f, y(rng) * 0.5f + 1.f, 0.f});
+      g->transform().SetRotation(kelvo::math::Euler(0.f, 0.f, turn(rng)));
+      if (auto* shape = g->GetComponent<PolygonMesh>()) {
+        shape->outline = {{-1.2f, -1.5f}, {1.2f, -1.5f}, {1.2f, 1.5f}, {-1.2f, 1.5f}};
+        shape->Apply();
+      }
+    }
+    for (int i = 0; i < tapes; ++i) {
+      kelvo::GameObject* g = kelvo::Instantiate(tapePrefab, &levelObject->transform());
+      g->SetName("TapeOrange");  // the level deals the colours
+      g->transform().SetPosition({x(rng), y(rng), 0.f});
+      g->transform().SetRotation(kelvo::math::Euler(0.f, 0.f, turn(rng)));
+      if (auto* tape = g->GetComponent<Tape>())
+        tape->length = length(rng);
+    }
+    levelObject->SetActive(false);
+    return levelObject;
+  }
+
+  std::unique_ptr<kelvo::Engine> engine;
+
+ private:
+  std::filesystem::path root_;
+  static inline int serial_ = 0;
+};
+
+}  // namespace Pellora::bench

@@ -1,0 +1,49 @@
+// A frame in which the player does nothing: the whole main scene (framework services included)
+// with a 200-tape level in play, its boxes in place. The hint hand starts after a few idle
+// seconds, and the level's dead-end check runs once a second; both are part of idling.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/game/BenchBoard.h"
+#include "common/AllocationCounter.h"
+#include "game/scene/MainScene.h"
+
+namespace Pellora::bench {
+namespace {
+
+constexpr float kStep = 1.f / 60.f;
+
+void BM_IdleFrameWithALevelInPlay(benchmark::State& state) {
+  BenchBoard board;
+  kelvo::GameObject* templ = board.MakeLevelTemplate(200, 4);
+  if (!templ) {
+    state.SkipWithError("the tape or picture prefab did not load");
+    return;
+  }
+  MainScene::Options options;
+  options.levelTable = "";  // the loop plays the level placed under the container
+  MainScene scene = MainScene::Create(*board.engine, options);
+  kelvo::GameObject* copy = kelvo::Instantiate(*templ, scene.levelContainer.Get());
+  copy->SetActive(true);
+  Level* level = copy->GetComponent<Level>();
+  // Start-up, the first frames of play, the boxes' arrival and the hint hand's first showing
+  // (after HintSeconds idle): from then on an idle frame is the steady state being measured.
+  for (int i = 0; i < 600; ++i)
+    board.engine->Step(kStep);
+  if (level->CurrentState() != Level::State::Playing) {
+    state.SkipWithError("the level is not in play");
+    return;
+  }
+
+  const std::size_t before = kelvo::bench::Allocations();
+  for (auto _ : state)
+    board.engine->Step(kStep);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(kelvo::bench::Allocations() - before),
+                         benchmark::Counter::kAvgIterations);
+  state.counters["playing"] = level->CurrentState() == Level::State::Playing ? 1 : 0;
+}
+BENCHMARK(BM_IdleFrameWithALevelInPlay)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace Pellora::bench
