@@ -294,28 +294,31 @@ DebugMenuBase* DebugMenuBase::CreateDefault(kelvo::Transform* parent) {
   visible->AddComponent<kelvo::ui::Image>()->SetColor({0.f, 0.f, 0.f, 0.8f});
   menu->visibleRoot = visible;
 
+  // Laid out top-down on a 1080 × 1920 portrait screen: the information first, below the corner
+  // the frame-rate overlay takes, then the switches and actions, the close button last, clear
+  // of the banner strip at the bottom.
   const kelvo::Vector2 line{960.f, 150.f};
-  menu->versionsText = MakeText("Versions", *visible, 60.f, line, 36);
-  menu->resolutionText = MakeText("Resolution", *visible, 220.f, {960.f, 50.f}, 36);
-  menu->testGroupText = MakeText("TestGroups", *visible, 280.f, {960.f, 260.f}, 32);
-  menu->errorText = MakeText("Error", *visible, 550.f, {960.f, 200.f}, 28);
-  const kelvo::Vector2 widget{720.f, 90.f};
-  menu->fpsToggle = MakeWidget<kelvo::ui::Toggle>("FpsToggle", "FPS View", *visible, 770.f, widget);
+  menu->versionsText = MakeText("Versions", *visible, 210.f, line, 36);
+  menu->resolutionText = MakeText("Resolution", *visible, 360.f, {960.f, 50.f}, 36);
+  menu->testGroupText = MakeText("TestGroups", *visible, 420.f, {960.f, 250.f}, 32);
+  menu->errorText = MakeText("Error", *visible, 680.f, {960.f, 130.f}, 28);
+  const kelvo::Vector2 widget{720.f, 84.f};
+  menu->fpsToggle = MakeWidget<kelvo::ui::Toggle>("FpsToggle", "FPS View", *visible, 820.f, widget);
   menu->lvMoveToggle =
-      MakeWidget<kelvo::ui::Toggle>("LvMoveToggle", "Level Move", *visible, 870.f, widget);
+      MakeWidget<kelvo::ui::Toggle>("LvMoveToggle", "Level Move", *visible, 914.f, widget);
   menu->abTestResetButton =
-      MakeWidget<kelvo::ui::Button>("AbTestReset", "AB Test Reset", *visible, 970.f, widget);
+      MakeWidget<kelvo::ui::Button>("AbTestReset", "AB Test Reset", *visible, 1008.f, widget);
   menu->mediationDebuggerButton = MakeWidget<kelvo::ui::Button>(
-      "MediationDebugger", "Mediation Debugger", *visible, 1070.f, widget);
+      "MediationDebugger", "Mediation Debugger", *visible, 1102.f, widget);
 
-  kelvo::GameObject* buttons = MakeRect("DebugButtons", *visible, 1170.f, {720.f, 400.f});
+  kelvo::GameObject* buttons = MakeRect("DebugButtons", *visible, 1196.f, {720.f, 360.f});
   menu->debugButtonRoot = buttons;
   auto* prototype =
-      MakeWidget<kelvo::ui::Button>("DebugButtonTemplate", "", *visible, 0.f, {720.f, 110.f});
+      MakeWidget<kelvo::ui::Button>("DebugButtonTemplate", "", *visible, 0.f, {720.f, 104.f});
   prototype->gameObject().SetActive(false);
   menu->debugButtonTemplate = prototype;
 
-  menu->closeButton = MakeWidget<kelvo::ui::Button>("Close", "Close", *visible, 1700.f, widget);
+  menu->closeButton = MakeWidget<kelvo::ui::Button>("Close", "Close", *visible, 1560.f, widget);
   return menu;
 }
 

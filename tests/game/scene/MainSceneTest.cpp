@@ -38,6 +38,7 @@
 #include "game/scene/ContainerBuilder.h"
 #include "game/scene/HudBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/SceneFixture.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/Layers.h"
@@ -65,47 +66,7 @@ namespace {
 
 using kelvo::Vector3;
 
-// A headless engine over the shipped assets and a temporary data folder, screen size by case.
-class MainSceneTest : public ::testing::Test {
- protected:
-  MainSceneTest() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("pellora-scene-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    RegisterGameTypes();
-    logSubscription_ = kelvo::Log::Subscribe(
-        [this](kelvo::LogLevel level, const std::string& message, const std::string&) {
-          if (level >= kelvo::LogLevel::Error)
-            errors_.push_back(message);
-        });
-  }
-  ~MainSceneTest() override {
-    kelvo::Log::Unsubscribe(logSubscription_);
-    engine_.reset();
-    std::filesystem::remove_all(root_);
-  }
-
-  kelvo::EngineConfig Config(int width = 1080, int height = 1920) const {
-    kelvo::EngineConfig c;
-    c.seed = 7;
-    c.assetsDir = KELVO_DEFAULT_ASSETS_DIR;
-    c.dataDir = (root_ / "data").string();
-    c.screenWidth = width;
-    c.screenHeight = height;
-    return c;
-  }
-  kelvo::Engine& Start(const kelvo::EngineConfig& config) {
-    engine_ = std::make_unique<kelvo::Engine>(config);
-    return *engine_;
-  }
-
-  std::filesystem::path root_;
-  std::unique_ptr<kelvo::Engine> engine_;
-  std::vector<std::string> errors_;
-  kelvo::Log::SubscriptionId logSubscription_ = 0;
-};
+class MainSceneTest : public SceneFixture {};
 
 // Screen position of a world point through the main camera.
 kelvo::Vector2 ScreenOf(const MainScene& scene, const Vector3& world) {
@@ -342,37 +303,6 @@ INSTANTIATE_TEST_SUITE_P(Phones, MainSceneLayoutTest,
                                            ScreenCase{"720x1280", 720, 1280},
                                            ScreenCase{"1536x2048", 1536, 2048}),
                          CaseName);
-
-namespace play {
-
-// A finger tap at a screen point through the engine's UI dispatch: down, then up a frame later.
-void Tap(kelvo::Engine& engine, kelvo::Vector2 point) {
-  kelvo::ui::UISystem* ui = kelvo::ui::UISystem::Current();
-  ASSERT_NE(ui, nullptr);
-  ui->SubmitPointerEvent({kelvo::platform::PointerAction::Down, 0, 0, point});
-  engine.Step(1.f / 60.f);
-  ui->SubmitPointerEvent({kelvo::platform::PointerAction::Up, 0, 0, point});
-  engine.Step(1.f / 60.f);
-}
-
-}  // namespace play
-
-// Screen centre of a rectangle on an overlay canvas (its world coordinates are pixels).
-kelvo::Vector2 CentreOf(const kelvo::ui::Graphic& graphic) {
-  Vector3 corners[4];
-  graphic.GetRectTransform()->GetWorldCorners(corners);
-  return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-}
-
-void SaveShot(kelvo::platform::HeadlessPlatform& headless, kelvo::Engine& engine,
-              const char* name) {
-  const char* dir = std::getenv("PELLORA_SCENE_SCREENSHOT");
-  if (!dir)
-    return;
-  headless.CaptureFrame(engine.Time().FrameCount() + 1);
-  engine.Step(1.f / 60.f);
-  EXPECT_TRUE(headless.SaveScreenshot((std::filesystem::path(dir) / name).string()));
-}
 
 // The pause button, the sound switch and the resume button work through the real dispatch: the
 // popup stops the game clock while it stands open and gives it back when it has closed.
