@@ -4,6 +4,8 @@
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "game/containers/Match3Controller.h"
+#include "game/containers/TapeContainer.h"
+#include "game/containers/TemporaryTapeContainer.h"
 #include "game/loop/LoopFixture.h"
 #include "game/loop/Main.h"
 #include "game/presentation/EffectManager.h"
@@ -149,6 +151,64 @@ TEST_F(GameLoopTest, RetryFromThePausePopupReloadsWithoutTheHardIntro) {
   EXPECT_EQ(Game().PlayData().levelIndex, 0);
   EXPECT_THAT(ShownPlacements(), ElementsAre("retry_1"));
   EXPECT_THAT(Waves("level_start"), ElementsAre(1, 1));
+}
+
+// A retry from the pause popup while one tape peels and others fly into the boxes and the
+// holder (the popup freezes them half-way): the next level starts clean, with no tape of the old
+// level left in the scene, no reservation, every pooled box alive and dealt afresh, and it plays
+// to its end.
+TEST_F(GameLoopTest, RetryWhileTapesPeelAndFlyStartsTheNextLevelClean) {
+  step = 1.f / 60.f;
+  Table({"Levels/Level005"});
+  Start();
+  Frames(90);
+  Level* first = CurrentLevel();
+  ASSERT_NE(first, nullptr);
+  const std::size_t poolBefore = scene.match3Controller->TapeContainerPool().Items().size();
+  int tapped = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const kelvo::Ref<Tape>& t : first->Tapes()) {
+      if (t && t->CanRemove() && !t->Removed() && !t->Removing()) {
+        t->OnPointerDown(t->GetPositionAt(0.9f));
+        tapped += t->Removed() ? 1 : 0;
+      }
+    }
+    Frames(12);  // the first ones are off the board and flying, the last still peeling
+  }
+  ASSERT_GE(tapped, 4);
+  ASSERT_TRUE(scene.match3Controller->Animating());
+
+  Game().OnPauseButtonClicked();
+  ASSERT_TRUE(RunUntil([&] { return !Main::InputBlocker()->Blocked(); }, 120));
+  scene.pausePopup->OnRetryButtonClicked();
+  ASSERT_TRUE(UntilNextLevel(first, 600));
+  Frames(180);  // long enough for any stale flight or departure to have acted
+
+  Level* next = CurrentLevel();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->CurrentState(), Level::State::Playing);
+  std::size_t tapesInScene = 0;
+  for (Tape* t : engine->GetScene().FindObjectsOfType<Tape>(true)) {
+    EXPECT_EQ(t->OwnerLevel(), next)
+        << "a tape of the old level is left: " << t->gameObject().Name();
+    ++tapesInScene;
+  }
+  EXPECT_EQ(tapesInScene, next->Tapes().size());
+  EXPECT_EQ(scene.temporaryTapeContainer->ReservedCount(), 0);
+  EXPECT_TRUE(scene.temporaryTapeContainer->Acceptable());
+  EXPECT_FALSE(scene.match3Controller->Animating());
+  for (const auto& entry : scene.match3Controller->TapeContainers()) {
+    ASSERT_TRUE(entry.box);
+    EXPECT_TRUE(entry.box->gameObject().ActiveSelf());
+    EXPECT_EQ(entry.box->TapeCount(), 0);
+    EXPECT_EQ(entry.box->ReservedCount(), 0);
+  }
+  EXPECT_EQ(scene.match3Controller->TapeContainers().size(), 3u);
+  const auto& pool = scene.match3Controller->TapeContainerPool().Items();
+  EXPECT_GE(pool.size(), poolBefore);
+  for (const auto& box : pool)
+    EXPECT_TRUE(box) << "a pooled box was destroyed";
+  EXPECT_TRUE(CompleteLevel());
 }
 
 TEST_F(GameLoopTest, HardIntroPlaysAfterAFailureAndAfterTheLevelBefore) {
