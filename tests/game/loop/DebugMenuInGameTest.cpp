@@ -52,6 +52,11 @@ class DebugMenuInGameTest : public LoopFixture {
     Frames(1);
     return *Service().GetDebugMenu();
   }
+  // Frames until the level `old` held is replaced (the handle is taken before the press, as
+  // the press itself may already destroy it).
+  bool UntilReplaced(const kelvo::Ref<Level>& old) {
+    return RunUntil([&] { return CurrentLevel() && !old; }, 600);
+  }
   kelvo::ui::Button& SpeedButton() { return *OpenMenu().GeneratedButtons().at(0).Get(); }
   std::string Label(const kelvo::ui::Button& b) {
     return b.gameObject().GetComponentInChildren<kelvo::ui::Text>(true)->GetText();
@@ -83,21 +88,21 @@ TEST_F(DebugMenuInGameTest, LevelMoveButtonsMoveTheLevelLoop) {
   TapWidget(*menu.closeButton);
   EXPECT_FALSE(menu.Visible());
 
-  const Level* first = CurrentLevel();
+  const kelvo::Ref<Level> first(CurrentLevel());
   TapWidget(*scene.framework.nextLevelButton);
-  ASSERT_TRUE(UntilNextLevel(first));
+  ASSERT_TRUE(UntilReplaced(first));
   EXPECT_EQ(Game().PlayData().levelIndex, 1);
   EXPECT_EQ(scene.stageText->GetText(), "STAGE 2");
   EXPECT_EQ(PlayData::Load(1).levelIndex, 1);  // saved as well
 
-  const Level* second = CurrentLevel();
+  const kelvo::Ref<Level> second(CurrentLevel());
   TapWidget(*scene.framework.prevLevelButton);
-  ASSERT_TRUE(UntilNextLevel(second));
+  ASSERT_TRUE(UntilReplaced(second));
   EXPECT_EQ(Game().PlayData().levelIndex, 0);
   // At the first level the previous-level button reloads it.
-  const Level* again = CurrentLevel();
+  const kelvo::Ref<Level> again(CurrentLevel());
   TapWidget(*scene.framework.prevLevelButton);
-  ASSERT_TRUE(UntilNextLevel(again));
+  ASSERT_TRUE(UntilReplaced(again));
   EXPECT_EQ(Game().PlayData().levelIndex, 0);
   EXPECT_EQ(scene.stageText->GetText(), "STAGE 1");
 }

@@ -180,8 +180,9 @@ TEST_F(GameLoopTest, RetryWhileTapesPeelAndFlyStartsTheNextLevelClean) {
 
   Game().OnPauseButtonClicked();
   ASSERT_TRUE(RunUntil([&] { return !Main::InputBlocker()->Blocked(); }, 120));
+  const kelvo::Ref<Level> old(first);
   scene.pausePopup->OnRetryButtonClicked();
-  ASSERT_TRUE(UntilNextLevel(first, 600));
+  ASSERT_TRUE(RunUntil([&] { return CurrentLevel() && !old; }, 600));
   Frames(180);  // long enough for any stale flight or departure to have acted
 
   Level* next = CurrentLevel();
