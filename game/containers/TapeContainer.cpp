@@ -83,7 +83,10 @@ kelvo::tween::Tween TapeContainer::Appear(Match3Controller& controller,
   return kelvo::tween::AnchorPosY(*rect, anchoredPosition.y, kDropSeconds)
       .SetEase(Ease::OutQuad)
       .OnKill([self = kelvo::Ref<TapeContainer>(this)] {
-        if (TapeContainer* box = self.Get())
+        // The kill runs after the completion, which may already have filled the box from the
+        // holder and started its departure: that movement is not the drop's to end.
+        TapeContainer* box = self.Get();
+        if (box && box->tapeCount < box->capacity)
           box->moving = false;
       });
 }

@@ -192,6 +192,32 @@ TEST_F(Match3ControllerTest, FullBoxLeavesAfterItsRiseAndTheNextColourTakesItsSl
   EXPECT_EQ(controller->TapeContainers().size(), 2u);
 }
 
+// A box that arrives and fills at once from three tapes waiting in the holder leaves straight
+// away: the row counts as animating for the whole departure, so no dead end is read meanwhile.
+TEST_F(Match3ControllerTest, BoxFilledFromTheHolderOnArrivalAnimatesUntilItHasLeft) {
+  StartContainers();
+  controller->StartLevel(0, Colors({0, 1, 2, 3}));
+  ASSERT_TRUE(Settle());
+  for (int i = 0; i < 3; ++i)
+    Deliver(*PeeledTape(3, static_cast<float>(i)));
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(HolderUsed(), 3);
+  for (int i = 0; i < 3; ++i)
+    Deliver(*PeeledTape(0, static_cast<float>(i)));
+  int fullBoxFrames = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    Run(1.f / 60.f);
+    for (const auto& entry : controller->TapeContainers()) {
+      if (entry.box && entry.box->ColorSet() == C(3) && entry.box->TapeCount() == 3) {
+        ++fullBoxFrames;
+        EXPECT_TRUE(controller->Animating()) << "frame " << frame;
+      }
+    }
+  }
+  EXPECT_GT(fullBoxFrames, 0);
+  EXPECT_EQ(HolderUsed(), 0);
+}
+
 TEST_F(Match3ControllerTest, NoPlaceRefusesTheTapAndRaisesTheWarning) {
   StartContainers();
   controller->StartLevel(0, Colors({0, 1, 2}));
