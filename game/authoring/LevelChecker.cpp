@@ -178,7 +178,7 @@ std::vector<std::string> LevelChecker::CheckLayout(const kelvo::Prefab& templ, L
              v.y < bounds.minY - kTolerance || v.y > bounds.maxY + kTolerance;
     });
     if (outside)
-      out.push_back(NameOf(*s) + ": reaches outside the framed board (" + Fmt(bounds.minX) + ".." +
+      out.push_back(NameOf(*s) + ": reaches outside the picture area (" + Fmt(bounds.minX) + ".." +
                     Fmt(bounds.maxX) + " x " + Fmt(bounds.minY) + ".." + Fmt(bounds.maxY) + ")");
   }
   for (std::size_t i = 0; i < all.size(); ++i)

@@ -1,7 +1,7 @@
 #pragma once
 // The checks a level must pass before it ships, on a copy opened for a level index:
 // - every stickable lies on the board plane z = 0, at unit scale, turned only about z;
-// - everything stays inside the framed board (the tape with its standing flap's shadow, the
+// - everything stays inside the picture area (the tape with its standing flap's shadow, the
 //   picture's outline);
 // - no two overlapping stickables are 128 or more stacking orders apart (the probes reach one
 //   unit, 128 orders, towards the camera and would miss the upper one);
@@ -35,9 +35,12 @@ class LevelChecker {
 
   /// The board rectangle the game's camera frames (CameraManager's corners).
   static Bounds FramedBoard();
+  /// The part of the framed board a picture may use: x in [-2.2, 2.2], y in [-2.6, 4.8], under
+  /// the top bar and above the row of boxes and the holder.
+  static Bounds PictureArea() { return {-2.2f, -2.6f, 2.2f, 4.8f}; }
 
   struct Options {
-    Bounds bounds = FramedBoard();
+    Bounds bounds = PictureArea();
     Solver::Options solver;
   };
 

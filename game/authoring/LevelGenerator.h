@@ -32,7 +32,7 @@ class LevelGenerator {
     /// Where tape centres are drawn from (world units; tapes stay inside `bounds`).
     float centreMinX = -1.3f, centreMaxX = 1.3f, centreMinY = -1.2f, centreMaxY = 3.2f;
     float minLength = 1.2f, maxLength = 3.4f, width = 0.5f;
-    LevelChecker::Bounds bounds = LevelChecker::FramedBoard();
+    LevelChecker::Bounds bounds = LevelChecker::PictureArea();
     /// The level root's name.
     std::string name = "Generated";
     /// Colour-set names the tapes are named after (one box of three per pick).

@@ -1,5 +1,5 @@
 // The table check on a small asset folder of its own: a good level passes; a tape outside the
-// framed board, inconsistent colours and a level lost without the extra box are reported.
+// picture area, inconsistent colours and a level lost without the extra box are reported.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -100,7 +100,7 @@ TEST_F(LevelCheckerTest, ReportsEachFaultyLevelAndPassesTheGoodOne) {
     return report.substr(at - 6, (next == std::string::npos ? report.size() : next) - (at - 6));
   };
   EXPECT_NE(block("Levels/Good").find("ok"), std::string::npos) << report;
-  EXPECT_NE(block("Levels/Outside").find("TapeOrange #2: reaches outside the framed board"),
+  EXPECT_NE(block("Levels/Outside").find("TapeOrange #2: reaches outside the picture area"),
             std::string::npos)
       << report;
   const std::string colours = block("Levels/Colours");

@@ -1,13 +1,16 @@
-// The shipped content: the main level table, the level templates, the tape and picture
-// prefabs. Every level loads, builds its cover graph with the shipped settings, sits on the
-// board plane inside the framed board, and can be played to the end with three boxes and a
-// holder of five, both with the colours dealt for level indices 0..23 and with its own.
+// The shipped content: the main level table (the level pack), the level templates, the tape and
+// picture prefabs. Every level loads, builds its cover graph with the shipped settings, sits on
+// the board plane inside the picture area, and can be won with three boxes and a holder of five
+// without the extra box, both with the colours dealt for its indices i and i + count and with
+// its own. The pack as a whole keeps its shape: tape counts, hard levels at a steady beat with an
+// easier one after each, many pictures, layouters that expand to what is shipped.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,9 +18,11 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "game/authoring/BoardModel.h"
+#include "game/authoring/LevelExpander.h"
+#include "game/authoring/Solver.h"
 #include "game/board/ColorSetList.h"
 #include "game/board/Level.h"
-#include "game/board/LevelSolver.h"
 #include "game/board/Picture.h"
 #include "game/board/PolygonMesh.h"
 #include "game/board/Stage.h"
@@ -31,13 +36,28 @@
 #include "kelvo/render/RegisterTypes.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
+#include "kelvo/storage/AtomicFile.h"
 
 namespace Pellora {
 namespace {
 
-constexpr int kLevels = 12;
-// The picture area of the main scene: under the top bar, over the row of boxes and the holder.
-constexpr float kMinX = -2.2f, kMaxX = 2.2f, kMinY = -2.25f, kMaxY = 4.85f;
+constexpr int kLevels = 60;
+// The picture area of the main scene: under the top bar, over the row of boxes and the holder
+// (what the level check holds levels to), with rounding room.
+constexpr float kMinX = -2.201f, kMaxX = 2.201f, kMinY = -2.601f, kMaxY = 4.801f;
+
+/// Whether the level, as initialised, can be won without the extra box.
+bool Winnable(Level& level, int levelIndex, std::string& why) {
+  const Authoring::BoardModel model = Authoring::BoardModel::FromLevel(level, levelIndex, &why);
+  if (!why.empty())
+    return false;
+  Authoring::Solver::Options options;
+  options.playouts = 0;
+  options.difficulty = false;
+  const Authoring::Solver::Result r = Authoring::Solver::Solve(model, options);
+  why = r.outcome == Authoring::Solver::Outcome::Won ? "" : "not winnable without the extra box";
+  return why.empty();
+}
 
 class ContentTest : public testing::GameFixture {
  protected:
@@ -82,7 +102,7 @@ class ContentTest : public testing::GameFixture {
   kelvo::GameObject* root = nullptr;
 };
 
-TEST_F(ContentTest, MainTableListsTwelveLevelsWithDistinctIdentifiers) {
+TEST_F(ContentTest, MainTableListsThePackWithDistinctIdentifiers) {
   ASSERT_EQ(table->Count(), kLevels);
   std::set<std::string> guids, paths;
   for (const auto& entry : table->_levelMetaDataList) {
@@ -95,6 +115,68 @@ TEST_F(ContentTest, MainTableListsTwelveLevelsWithDistinctIdentifiers) {
   }
   EXPECT_EQ(guids.size(), static_cast<std::size_t>(kLevels));
   EXPECT_EQ(paths.size(), static_cast<std::size_t>(kLevels));
+}
+
+/// The level's root JSON as shipped.
+nlohmann::ordered_json ShippedLevel(const std::string& loadPath) {
+  const auto text = kelvo::AtomicFile::Read(std::string(KELVO_DEFAULT_ASSETS_DIR) + "/" + loadPath +
+                                            ".prefab.json");
+  return text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
+}
+
+TEST_F(ContentTest, PackRisesWithHardLevelsAtASteadyBeat) {
+  std::vector<bool> hard;
+  std::set<std::string> pictures;
+  std::set<std::string> layouters;
+  for (const auto& entry : table->_levelMetaDataList) {
+    const nlohmann::ordered_json level = ShippedLevel(entry.loadPath);
+    ASSERT_TRUE(level.is_object()) << entry.loadPath;
+    hard.push_back(level["components"][0]["fields"].value("hard", false));
+    // "Level017 Night hills": the picture is the name after the level's own.
+    const std::string name = level.value("name", "");
+    pictures.insert(name.substr(name.find(' ') + 1));
+    int tapes = 0;
+    const std::function<void(const nlohmann::ordered_json&)> walk = [&](const auto& node) {
+      tapes += node.value("prefab", "") == "Prefabs/Tape" ? 1 : 0;
+      if (node.contains("components"))
+        for (const auto& c : node["components"])
+          if (const std::string type = c.value("type", "");
+              type.find("Layouter") != std::string::npos)
+            layouters.insert(type);
+      if (node.contains("children"))
+        for (const auto& child : node["children"])
+          walk(child);
+    };
+    walk(level);
+    EXPECT_GE(tapes, 3) << entry.loadPath;
+    EXPECT_LE(tapes, 45) << entry.loadPath;
+    EXPECT_EQ(tapes % 3, 0) << entry.loadPath;
+
+    // What is shipped is the expansion of its layouters: expanding again changes nothing.
+    nlohmann::ordered_json again = level;
+    const Authoring::LevelExpander::Result r = Authoring::LevelExpander::Expand(again);
+    EXPECT_TRUE(r.errors.empty()) << entry.loadPath;
+    EXPECT_EQ(again, level) << entry.loadPath << " is not the expansion of its layouters";
+  }
+  EXPECT_GE(pictures.size(), 30u);
+  EXPECT_EQ(layouters,
+            (std::set<std::string>{"CircularSectorTapeLayouter", "DetailedEdgedGridLayouter",
+                                   "EdgedGridLayouter", "GridLayouter", "GridTapeLayouter",
+                                   "PolygonLayouter"}));
+  // A hard level every four to six levels, never two in a row.
+  int last = -1;
+  for (int i = 0; i < static_cast<int>(hard.size()); ++i) {
+    if (!hard[i])
+      continue;
+    if (last >= 0) {
+      EXPECT_GE(i - last, 4) << "level " << i + 1;
+      EXPECT_LE(i - last, 6) << "level " << i + 1;
+    } else {
+      EXPECT_LE(i, 6) << "the first hard level comes late";
+    }
+    last = i;
+  }
+  EXPECT_GE(last, kLevels - 7) << "the pack's end has no hard level";
 }
 
 TEST_F(ContentTest, TapePrefabIsWiredAsTheTapeExpects) {
@@ -257,23 +339,20 @@ TEST_P(LevelContentTest, AuthoredColoursNameSetsAndFillTheirBoxes) {
   EXPECT_EQ(tapesOf, boxesOf);
   ASSERT_EQ(level->ContainerColorSets().size(), level->colorSequence.size());
 
-  const LevelSolver::Result result = LevelSolver::Play(
-      *level, GameSettings::TapeContainerCount(), GameSettings::TemporaryTapeContainerCapacity());
-  EXPECT_TRUE(result.won) << "Level entry " << entry << ": " << result.failure << " after "
-                          << result.removedTapes << " tapes";
+  std::string why;
+  EXPECT_TRUE(Winnable(*level, entry, why)) << "Level entry " << entry << ": " << why;
 }
 
 TEST_P(LevelContentTest, DealtColoursStayWinnable) {
   ASSERT_EQ(GameSettings::TapeContainerCount(), 3);
   ASSERT_EQ(GameSettings::TemporaryTapeContainerCapacity(), 5);
   ASSERT_TRUE(GameSettings::Randomize());
-  // The entry is played at level indices entry and entry + 12 (the table's second round).
+  // The entry is played at level indices entry and entry + count (the table's second round).
   for (int levelIndex = GetParam(); levelIndex < 2 * kLevels; levelIndex += kLevels) {
     Level* level = Open(levelIndex);
     ASSERT_NE(level, nullptr);
-    const LevelSolver::Result result = LevelSolver::Play(*level, 3, 5);
-    EXPECT_TRUE(result.won) << "level index " << levelIndex << ": " << result.failure << " after "
-                            << result.removedTapes << " of " << level->Tapes().size() << " tapes";
+    std::string why;
+    EXPECT_TRUE(Winnable(*level, levelIndex, why)) << "level index " << levelIndex << ": " << why;
   }
 }
 
