@@ -37,6 +37,9 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --frames N              stop after N frames
   --autoplay N            a bot plays (taps through the real input) until N levels are completed;
                           one line per level end, then "autoplay: C completed, F failed"
+  --plan                  with --autoplay: the bot taps each level in the level solver's winning
+                          order ("plan" ends the line of a level played by it to the end); where
+                          the game leaves the plan, a warning line and the bot's own choice
   --input FILE            headless: scripted input (see the README)
   --screenshot PATH       save the last frame as PNG
   --screenshot-every K    headless: save every K-th frame into the folder given by --screenshot-dir
@@ -63,6 +66,7 @@ constexpr int kStallFrames = 60 * 60 * 10;
 
 struct ProgramOptions {
   int autoplay = 0;
+  bool plan = false;
   int screenshotEvery = 0;
   std::string screenshotDir = "screenshots";
   bool help = false;
@@ -103,6 +107,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
     const bool hasValue = i + 1 < rest.size();
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--plan") {
+      o.plan = true;
     } else if (arg == "--autoplay" || arg == "--screenshot-every") {
       int n = 0;
       if (!hasValue || !ParseCount(rest[i + 1], n) || n == 0) {
@@ -247,6 +253,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options->plan && options->autoplay == 0) {
+    std::fprintf(stderr, "pellora: --plan needs --autoplay\n");
+    return 2;
+  }
   if (config.headless && config.frames <= 0 && options->autoplay == 0 &&
       config.inputScript.empty()) {
     std::fprintf(stderr, "pellora: --headless needs --frames, --autoplay or --input\n");
@@ -296,6 +306,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     };
     botOptions.quitWhenDone = !config.headless;
+    botOptions.followPlan = options->plan;
     bot = std::make_unique<Pellora::AutoPlayer>(engine, botOptions);
   }
 

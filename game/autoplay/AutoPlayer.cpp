@@ -8,6 +8,7 @@
 
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/SystemService.h"
+#include "game/autoplay/PlanFollower.h"
 #include "game/board/Level.h"
 #include "game/board/Stickable.h"
 #include "game/board/Tape.h"
@@ -24,6 +25,7 @@
 #include "kelvo/core/Application.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
 #include "kelvo/core/Transform.h"
 #include "kelvo/physics/Collider.h"
 #include "kelvo/physics/PhysicsWorld.h"
@@ -165,7 +167,8 @@ std::string AutoPlayer::FormatResult(const LevelResult& r) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", r.seconds);
   return "level " + std::to_string(r.levelNumber) + ": " + r.kind + ", " + seconds + " s, " +
-         std::to_string(r.taps) + (r.taps == 1 ? " tap" : " taps");
+         std::to_string(r.taps) + (r.taps == 1 ? " tap" : " taps") +
+         (r.planFollowed ? ", plan" : "");
 }
 
 void AutoPlayer::OnInput() {
@@ -187,6 +190,8 @@ void AutoPlayer::OnInput() {
     return;
   }
   if (HandleRewardPopup(*game) || !MayAct(*game))
+    return;
+  if (options.followPlan && PlayByPlan(*game))
     return;
   if (Tape* tape = ChooseTape(*game)) {
     if (std::optional<kelvo::Vector2> point = TapPoint(*game, *tape)) {
@@ -211,17 +216,23 @@ void AutoPlayer::Watch(GameManager& game) {
     watchedLevel = kelvo::Ref<Level>(level);
     levelStartTime = kelvo::Time::Now();
     levelTaps = 0;
+    follower.reset();
   }
 }
 
 void AutoPlayer::OnLevelFinished(int levelNumber, const std::string& kind) {
-  LevelResult r{levelNumber, kind, kelvo::Time::Now() - levelStartTime, levelTaps};
+  // The level can end while the last tape still peels: its tap is checked now.
+  if (follower)
+    follower->ConfirmLastTap();
+  LevelResult r{levelNumber, kind, kelvo::Time::Now() - levelStartTime, levelTaps,
+                follower && follower->Finished()};
   if (kind == "completed")
     ++completed;
   else if (kind == "failed")
     ++failed;
   results.push_back(r);
   watchedLevel.Reset();
+  follower.reset();
   if (options.report)
     options.report(FormatResult(r));
   if (Done() && options.quitWhenDone)
@@ -279,6 +290,64 @@ void AutoPlayer::Press(const kelvo::Vector2& point) {
   kelvo::platform::PointerSource::Current()->Deliver(
       {kelvo::platform::PointerAction::Down, -1, 0, point});
   pendingUp = point;
+}
+
+bool AutoPlayer::PlayByPlan(GameManager& game) {
+  Level* level = game.CurrentLevel();
+  if (!level)
+    return false;
+  if (!follower) {
+    follower = std::make_unique<PlanFollower>(*level);
+    if (follower->Abandoned()) {
+      WarnPlanLeft(*level);
+      return false;
+    }
+  }
+  if (follower->Abandoned())
+    return false;
+  const PlanFollower::Action action = follower->Next(game);
+  switch (action.kind) {
+    case PlanFollower::Action::Kind::Wait:
+    case PlanFollower::Action::Kind::Done:
+      return true;
+    case PlanFollower::Action::Kind::Abandon:
+      WarnPlanLeft(*level);
+      return false;
+    case PlanFollower::Action::Kind::Tap:
+      if (std::optional<kelvo::Vector2> point = TapPoint(game, *action.tape)) {
+        Press(*point);
+        ++levelTaps;
+        follower->Pressed(action);
+        return true;
+      }
+      // No spot reaches the tape through the catcher (which prefers tapes with an open box).
+      if (follower->Unreachable(action, PlanFollower::Settled(game.Match3Controller()))) {
+        WarnPlanLeft(*level);
+        return false;
+      }
+      return true;
+    case PlanFollower::Action::Kind::Unlock:
+      if (auto* rect = action.box->gameObject().GetComponent<kelvo::ui::RectTransform>()) {
+        Press(ScreenCentre(*rect));
+        follower->Pressed(action);
+      }
+      return true;
+  }
+  return true;
+}
+
+void AutoPlayer::WarnPlanLeft(const Level& level) {
+  std::string line = "level " + std::to_string(level.LevelIndex() + 1) + ": ";
+  if (follower->HasPlan())
+    line += "plan left at move " + std::to_string(follower->NextMove() + 1) + " of " +
+            std::to_string(follower->MoveCount()) + ": ";
+  else
+    line += "no plan: ";
+  line += follower->Reason() + "; the bot chooses from here";
+  if (options.report)
+    options.report(line);
+  else
+    kelvo::Log::Warning(line);
 }
 
 Tape* AutoPlayer::ChooseTape(const GameManager& game) {

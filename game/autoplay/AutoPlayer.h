@@ -12,8 +12,13 @@
 // removable tapes within the catcher's radius where the tape allows. It waits while input is
 // blocked, an advertisement or a popup is showing, and in a dead end it accepts the reward
 // popup's offer (and closes it when no advertisement becomes ready).
+//
+// With `followPlan` it plays each level by the level solver's winning tap order instead (see
+// PlanFollower), through the same presses and waits; when the live game leaves the plan, or no
+// plan is found, it reports one warning line and chooses by itself for the rest of that level.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +31,7 @@ namespace Pellora {
 
 class GameManager;
 class Level;
+class PlanFollower;
 class Tape;
 
 class AutoPlayer {
@@ -40,6 +46,8 @@ class AutoPlayer {
     float rewardWaitSeconds = 10.f;
     /// Ask the engine to quit once done (a window run; a headless driver checks Done itself).
     bool quitWhenDone = false;
+    /// Play each level by the solver's plan (worked out at the level's start).
+    bool followPlan = false;
     /// Receives one line per level end (may be empty).
     std::function<void(const std::string&)> report;
   };
@@ -51,6 +59,8 @@ class AutoPlayer {
     /// Scaled game seconds from the level's start to its end.
     double seconds = 0.0;
     int taps = 0;
+    /// The solver's plan was followed to the end (only with followPlan).
+    bool planFollowed = false;
   };
 
   /// Hooks into `engine`'s input phase; the game is found through Main once it runs.
@@ -66,7 +76,7 @@ class AutoPlayer {
   const std::vector<LevelResult>& Results() const { return results; }
   /// "autoplay: C completed, F failed".
   std::string Summary() const;
-  /// The line reported for one level end.
+  /// The line reported for one level end (", plan" at its end when the plan was followed).
   static std::string FormatResult(const LevelResult& result);
 
   /// The tape the bot would tap now on the current level, or nullptr.
@@ -82,6 +92,10 @@ class AutoPlayer {
   bool MayAct(const GameManager& game) const;
   bool HandleRewardPopup(GameManager& game);
   void Press(const kelvo::Vector2& point);
+  /// One decision by the current level's plan; false when the bot's own choice is to be made.
+  bool PlayByPlan(GameManager& game);
+  /// The plan of `level` is left (or was never found): one warning line.
+  void WarnPlanLeft(const Level& level);
 
   kelvo::Engine& engine;
   Options options;
@@ -98,6 +112,8 @@ class AutoPlayer {
   int completed = 0;
   int failed = 0;
   std::vector<LevelResult> results;
+  /// The plan of the watched level (followPlan only; made once the level is being played).
+  std::unique_ptr<PlanFollower> follower;
 };
 
 }  // namespace Pellora
