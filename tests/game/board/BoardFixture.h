@@ -45,27 +45,36 @@ class BoardFixture : public GameFixture {
     return list;
   }
 
-  /// A tape under the level at world (x, y) turned `degrees` about z; with `meshes`, flat and
-  /// peeled renderers on child objects. A `name` not starting with "Tape" is only a label for
-  /// Names(): the object is named TapeC0 (the colour lookup renames unknown colours).
-  Tape* AddTape(const std::string& name, float x, float y, float length, float degrees = 0.f,
-                float width = 0.5f, bool meshes = false) {
-    const bool colourName = name.rfind("Tape", 0) == 0;
-    kelvo::GameObject* g =
-        kelvo::GameObject::Create(colourName ? name : "TapeC0", &levelObject->transform());
+  /// A tape component of type `T` (a Tape or a test's subclass) on a new object `objectName`
+  /// under the level, with its body and box collider, labelled `label` for Names().
+  template <class T>
+  T* AddTapeOf(const std::string& label, const std::string& objectName, float x, float y,
+               float length, float degrees, float width) {
+    kelvo::GameObject* g = kelvo::GameObject::Create(objectName, &levelObject->transform());
     g->SetLayer(kelvo::Layers::kStickable);
     g->transform().SetPosition({x, y, 0.f});
     g->transform().SetRotation(kelvo::math::Euler(0.f, 0.f, degrees));
     auto* body = g->AddComponent<kelvo::physics::Rigidbody>();
     body->SetIsKinematic(true);
     auto* box = g->AddComponent<kelvo::physics::BoxCollider>();
-    auto* tape = g->AddComponent<Tape>();
-    labels[tape] = name;
+    auto* tape = g->AddComponent<T>();
+    labels[tape] = label;
     tape->boxCollider = box;
     tape->rigidbody = body;
     tape->colorSetList = colors;
     tape->width = width;
     tape->length = length;
+    return tape;
+  }
+
+  /// A tape under the level at world (x, y) turned `degrees` about z; with `meshes`, flat and
+  /// peeled renderers on child objects. A `name` not starting with "Tape" is only a label for
+  /// Names(): the object is named TapeC0 (the colour lookup renames unknown colours).
+  Tape* AddTape(const std::string& name, float x, float y, float length, float degrees = 0.f,
+                float width = 0.5f, bool meshes = false) {
+    const bool colourName = name.rfind("Tape", 0) == 0;
+    Tape* tape = AddTapeOf<Tape>(name, colourName ? name : "TapeC0", x, y, length, degrees, width);
+    kelvo::GameObject* g = &tape->gameObject();
     if (meshes) {
       kelvo::GameObject* flat = kelvo::GameObject::Create("Flat", &g->transform());
       tape->meshFilter = flat->AddComponent<kelvo::render::MeshFilter>();

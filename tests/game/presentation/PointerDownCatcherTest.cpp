@@ -85,23 +85,10 @@ class PointerDownCatcherTest : public testing::BoardFixture {
     catcher->OnLevelStart();
   }
 
-  /// As BoardFixture::AddTape, with the recording kind of tape.
+  /// A recording tape (no meshes), noting its taps under `label`.
   RecordingTape* AddRecordingTape(const std::string& label, const std::string& name, float x,
                                   float y, float length, float degrees) {
-    kelvo::GameObject* g = kelvo::GameObject::Create(name, &levelObject->transform());
-    g->SetLayer(kelvo::Layers::kStickable);
-    g->transform().SetPosition({x, y, 0.f});
-    g->transform().SetRotation(kelvo::math::Euler(0.f, 0.f, degrees));
-    auto* body = g->AddComponent<kelvo::physics::Rigidbody>();
-    body->SetIsKinematic(true);
-    auto* box = g->AddComponent<kelvo::physics::BoxCollider>();
-    auto* tape = g->AddComponent<RecordingTape>();
-    labels[tape] = label;
-    tape->boxCollider = box;
-    tape->rigidbody = body;
-    tape->colorSetList = colors;
-    tape->width = 0.5f;
-    tape->length = length;
+    RecordingTape* tape = AddTapeOf<RecordingTape>(label, name, x, y, length, degrees, 0.5f);
     tape->taps = &taps;
     tape->label = label;
     return tape;
