@@ -109,7 +109,7 @@ struct Piece {
   std::string color;
 };
 
-struct TapeSpec {
+struct TapeDraft {
   Vec2 start, end;  // the loose end (t = 1) is `end`
   double width = 0.5;
   std::string color;  // colour-set name, filled by AssignColors
@@ -118,7 +118,7 @@ struct TapeSpec {
 struct Item {
   bool isTape = false;
   Piece piece;
-  TapeSpec tape;
+  TapeDraft tape;
   // A layouter object written as it is (already in board coordinates), expanded on output.
   ordered_json node;
 };
@@ -130,7 +130,7 @@ struct Group {
   Vec2 origin;
 };
 
-struct LevelSpec {
+struct LevelDraft {
   std::string title;
   bool hard = false;
   double tilt[3] = {0, 0, 0};
@@ -190,7 +190,7 @@ Piece Star(std::string name, std::string color, Vec2 c, double outer, double inn
 /// column band): rows and columns alternate in the stack, so each crossing has the later one on
 /// top. Ends alternate sides; `jitter` degrees of
 /// tilt at most.
-void Weave(LevelSpec& level, Rng& rng, double x0, double x1, double y0, double y1, int rows,
+void Weave(LevelDraft& level, Rng& rng, double x0, double x1, double y0, double y1, int rows,
            int cols, double jitter, double width = 0.5) {
   int r = 0, c = 0;
   while (r < rows || c < cols) {
@@ -221,7 +221,7 @@ void Weave(LevelSpec& level, Rng& rng, double x0, double x1, double y0, double y
 
 /// Tapes radiating from `centre` between radii r0 and r1 (loose ends outside), one every
 /// 360 / count degrees from `startDegrees`; each lies over the previous ones near the centre.
-void Rays(LevelSpec& level, Vec2 centre, double r0, double r1, int count, double startDegrees,
+void Rays(LevelDraft& level, Vec2 centre, double r0, double r1, int count, double startDegrees,
           double width = 0.5) {
   for (int i = 0; i < count; ++i) {
     const double a = startDegrees + 360.0 * i / count;
@@ -230,14 +230,14 @@ void Rays(LevelSpec& level, Vec2 centre, double r0, double r1, int count, double
 }
 
 /// A tape across `centre` at `degrees`, `length` long, loose end on the positive side.
-void Across(LevelSpec& level, Vec2 centre, double length, double degrees, double width = 0.5) {
+void Across(LevelDraft& level, Vec2 centre, double length, double degrees, double width = 0.5) {
   level.Tape(centre - Polar(length / 2, degrees), centre + Polar(length / 2, degrees), width);
 }
 
 // ---- the levels -------------------------------------------------------------------------------
 
-LevelSpec Sun() {
-  LevelSpec l;
+LevelDraft Sun() {
+  LevelDraft l;
   l.title = "Sun";
   l.tilt[0] = 6;
   l.palette = {"Orange"};
@@ -255,8 +255,8 @@ LevelSpec Sun() {
   return l;
 }
 
-LevelSpec House() {
-  LevelSpec l;
+LevelDraft House() {
+  LevelDraft l;
   l.title = "House";
   l.tilt[0] = 8;
   l.palette = {"SkyBlue", "Orange"};
@@ -274,8 +274,8 @@ LevelSpec House() {
   return l;
 }
 
-LevelSpec Fish() {
-  LevelSpec l;
+LevelDraft Fish() {
+  LevelDraft l;
   l.title = "Fish";
   l.tilt[0] = 8;
   l.tilt[1] = -4;
@@ -299,8 +299,8 @@ LevelSpec Fish() {
   return l;
 }
 
-LevelSpec Flower() {
-  LevelSpec l;
+LevelDraft Flower() {
+  LevelDraft l;
   l.title = "Flower";
   l.tilt[0] = 10;
   l.palette = {"Purple", "Yellow", "Green", "SkyBlue"};
@@ -336,8 +336,8 @@ LevelSpec Flower() {
   return l;
 }
 
-LevelSpec CatFace() {
-  LevelSpec l;
+LevelDraft CatFace() {
+  LevelDraft l;
   l.title = "Cat";
   l.tilt[0] = 8;
   l.palette = {"White", "Orange", "Charcoal", "SkyBlue"};
@@ -367,8 +367,8 @@ LevelSpec CatFace() {
   return l;
 }
 
-LevelSpec Tree() {
-  LevelSpec l;
+LevelDraft Tree() {
+  LevelDraft l;
   l.title = "Tree";
   l.hard = true;
   l.tilt[0] = 12;
@@ -400,8 +400,8 @@ LevelSpec Tree() {
   return l;
 }
 
-LevelSpec Boat() {
-  LevelSpec l;
+LevelDraft Boat() {
+  LevelDraft l;
   l.title = "Boat";
   l.tilt[0] = 9;
   l.tilt[1] = 4;
@@ -436,8 +436,8 @@ LevelSpec Boat() {
   return l;
 }
 
-LevelSpec Mushroom() {
-  LevelSpec l;
+LevelDraft Mushroom() {
+  LevelDraft l;
   l.title = "Mushroom";
   l.tilt[0] = 10;
   l.palette = {"Vermillion", "White", "Yellow", "Green", "Purple"};
@@ -462,8 +462,8 @@ LevelSpec Mushroom() {
   return l;
 }
 
-LevelSpec Rocket() {
-  LevelSpec l;
+LevelDraft Rocket() {
+  LevelDraft l;
   l.title = "Rocket";
   l.tilt[0] = 10;
   l.tilt[1] = -3;
@@ -501,8 +501,8 @@ LevelSpec Rocket() {
   return l;
 }
 
-LevelSpec Butterfly() {
-  LevelSpec l;
+LevelDraft Butterfly() {
+  LevelDraft l;
   l.title = "Butterfly";
   l.tilt[0] = 9;
   l.tilt[1] = 3;
@@ -533,8 +533,8 @@ LevelSpec Butterfly() {
   return l;
 }
 
-LevelSpec Snowman() {
-  LevelSpec l;
+LevelDraft Snowman() {
+  LevelDraft l;
   l.title = "Snowman";
   l.hard = true;
   l.tilt[0] = 12;
@@ -574,8 +574,8 @@ LevelSpec Snowman() {
   return l;
 }
 
-LevelSpec Castle() {
-  LevelSpec l;
+LevelDraft Castle() {
+  LevelDraft l;
   l.title = "Castle";
   l.tilt[0] = 10;
   l.tilt[1] = -4;
@@ -613,15 +613,15 @@ LevelSpec Castle() {
   return l;
 }
 
-std::vector<LevelSpec> Levels() {
+std::vector<LevelDraft> Levels() {
   return {Sun(),  House(),    Fish(),   Flower(),    CatFace(), Tree(),
           Boat(), Mushroom(), Rocket(), Butterfly(), Snowman(), Castle()};
 }
 
 // ---- colours ---------------------------------------------------------------------------------
 
-void AssignColors(LevelSpec& level, Rng& rng) {
-  std::vector<TapeSpec*> topDown;
+void AssignColors(LevelDraft& level, Rng& rng) {
+  std::vector<TapeDraft*> topDown;
   for (auto it = level.items.rbegin(); it != level.items.rend(); ++it) {
     if (it->isTape)
       topDown.push_back(&it->tape);
@@ -675,7 +675,7 @@ ordered_json PieceJson(const Piece& p) {
                                  {"fields", {{"outline", outline}, {"color", p.color}}}}})}};
 }
 
-ordered_json TapeJson(const TapeSpec& t) {
+ordered_json TapeJson(const TapeDraft& t) {
   const Vec2 d = t.end - t.start;
   const double length = std::hypot(d.x, d.y);
   // The tape runs along its local +y: a turn of θ about z takes +y to (-sin θ, cos θ).
@@ -822,16 +822,16 @@ ordered_json LocalPiece(const Piece& p) {
   return j;
 }
 
-LevelSpec NewPicture(std::string title) {
-  LevelSpec l;
+LevelDraft NewPicture(std::string title) {
+  LevelDraft l;
   l.title = std::move(title);
   l.starterFrame = false;
   l.tilt[0] = 9;
   return l;
 }
 
-LevelSpec Apple(int v) {
-  LevelSpec l = NewPicture("Apple");
+LevelDraft Apple(int v) {
+  LevelDraft l = NewPicture("Apple");
   const std::string skin = Pick(v, {"#E53935", "#7CB342", "#FBC02D"});
   l.Add(Rect("Stalk", "#6D4C41", -0.1, 2.6, 0.12, 3.6));
   l.Add(Ellipse("Leaf", "#43A047", {0.6, 3.35}, 0.55, 0.25, 16, 20));
@@ -841,8 +841,8 @@ LevelSpec Apple(int v) {
   return l;
 }
 
-LevelSpec Car(int v) {
-  LevelSpec l = NewPicture("Car");
+LevelDraft Car(int v) {
+  LevelDraft l = NewPicture("Car");
   const std::string body = Pick(v, {"#1E88E5", "#E53935", "#8E24AA"});
   l.Add(Rect("Road", "#616161", -2.1, -1.4, 2.1, -0.6));
   l.Add(Poly("Cabin", body, {{-1.1, 1.1}, {-0.7, 2.2}, {0.8, 2.2}, {1.3, 1.1}}));
@@ -858,8 +858,8 @@ LevelSpec Car(int v) {
   return l;
 }
 
-LevelSpec Owl(int v) {
-  LevelSpec l = NewPicture("Owl");
+LevelDraft Owl(int v) {
+  LevelDraft l = NewPicture("Owl");
   const std::string feathers = Pick(v, {"#8D6E63", "#78909C"});
   l.Add(Rect("Branch", "#5D4037", -2.1, -1.6, 2.1, -1.2));
   l.Add(Poly("EarLeft", feathers, {{-1.5, 2.4}, {-1.3, 3.9}, {-0.5, 2.9}}));
@@ -874,8 +874,8 @@ LevelSpec Owl(int v) {
   return l;
 }
 
-LevelSpec Penguin(int) {
-  LevelSpec l = NewPicture("Penguin");
+LevelDraft Penguin(int) {
+  LevelDraft l = NewPicture("Penguin");
   l.Add(Ellipse("Ice", "#E1F5FE", {0, -1.8}, 2.1, 0.5, 24));
   l.Add(Ellipse("FlipperLeft", "#263238", {-1.35, 0.7}, 0.35, 1.1, 16, 0));
   l.Add(Ellipse("FlipperRight", "#263238", {1.35, 0.7}, 0.35, 1.1, 16, 0));
@@ -891,8 +891,8 @@ LevelSpec Penguin(int) {
   return l;
 }
 
-LevelSpec IceCream(int v) {
-  LevelSpec l = NewPicture("Ice cream");
+LevelDraft IceCream(int v) {
+  LevelDraft l = NewPicture("Ice cream");
   l.Add(Poly("Cone", "#D7A86E", {{-1.1, 1.0}, {1.1, 1.0}, {0, -2.3}}));
   l.Add(Circle("ScoopLow", Pick(v, {"#F48FB1", "#A5D6A7"}), {0, 1.4}, 1.15, 28));
   l.Add(Circle("ScoopHigh", Pick(v, {"#FFF3E0", "#795548"}), {0, 2.9}, 0.95, 28));
@@ -903,8 +903,8 @@ LevelSpec IceCream(int v) {
   return l;
 }
 
-LevelSpec Lighthouse(int) {
-  LevelSpec l = NewPicture("Lighthouse");
+LevelDraft Lighthouse(int) {
+  LevelDraft l = NewPicture("Lighthouse");
   l.tilt[1] = 3;
   l.Add(Rect("Sea", "#4FC3F7", -2.1, -2.4, 2.1, -1.2));
   l.Add(Poly("Rock", "#795548", {{-1.6, -1.2}, {1.6, -1.2}, {1.1, -0.6}, {-1.2, -0.6}}));
@@ -922,8 +922,8 @@ LevelSpec Lighthouse(int) {
   return l;
 }
 
-LevelSpec Cake(int v) {
-  LevelSpec l = NewPicture("Cake");
+LevelDraft Cake(int v) {
+  LevelDraft l = NewPicture("Cake");
   l.Add(Ellipse("Plate", "#ECEFF1", {0, -1.6}, 2.1, 0.35, 24));
   l.Add(Rect("Bottom", Pick(v, {"#8D6E63", "#F8BBD0"}), -1.8, -1.5, 1.8, 0.2));
   l.Add(Rect("Cream", "#FFFDE7", -1.8, 0.2, 1.8, 0.5));
@@ -937,8 +937,8 @@ LevelSpec Cake(int v) {
   return l;
 }
 
-LevelSpec Watermelon(int) {
-  LevelSpec l = NewPicture("Watermelon");
+LevelDraft Watermelon(int) {
+  LevelDraft l = NewPicture("Watermelon");
   std::vector<Vec2> rind, flesh;
   for (int i = 0; i <= 20; ++i) {
     rind.push_back(Vec2{0, 2.0} + Polar(2.1, 180.0 + 180.0 * i / 20));
@@ -962,8 +962,8 @@ LevelSpec Watermelon(int) {
   return l;
 }
 
-LevelSpec HotAirBalloon(int v) {
-  LevelSpec l = NewPicture("Balloon");
+LevelDraft HotAirBalloon(int v) {
+  LevelDraft l = NewPicture("Balloon");
   l.Add(Rect("RopeLeft", "#6D4C41", -0.6, -0.5, -0.5, 0.9));
   l.Add(Rect("RopeRight", "#6D4C41", 0.5, -0.5, 0.6, 0.9));
   l.Add(Rect("Basket", "#8D6E63", -0.7, -1.6, 0.7, -0.5));
@@ -977,8 +977,8 @@ LevelSpec HotAirBalloon(int v) {
   return l;
 }
 
-LevelSpec Robot(int) {
-  LevelSpec l = NewPicture("Robot");
+LevelDraft Robot(int) {
+  LevelDraft l = NewPicture("Robot");
   l.Add(Rect("Antenna", "#90A4AE", -0.06, 3.5, 0.06, 4.3));
   l.Add(Circle("Bulb", "#F44336", {0, 4.35}, 0.2, 14));
   l.Add(Rect("EarLeft", "#607D8B", -2.0, 1.5, -1.6, 2.5));
@@ -1004,9 +1004,9 @@ LevelSpec Robot(int) {
   return l;
 }
 
-LevelSpec AnimalFace(const std::string& title, const std::string& fur, const std::string& inner,
-                     bool pointyEars, const std::string& nose) {
-  LevelSpec l = NewPicture(title);
+LevelDraft AnimalFace(const std::string& title, const std::string& fur, const std::string& inner,
+                      bool pointyEars, const std::string& nose) {
+  LevelDraft l = NewPicture(title);
   const Vec2 c{0, 1.2};
   if (pointyEars) {
     l.Add(Poly("EarLeft", fur, {{-1.8, 1.9}, {-1.5, 3.9}, {-0.4, 2.9}}));
@@ -1027,28 +1027,28 @@ LevelSpec AnimalFace(const std::string& title, const std::string& fur, const std
   return l;
 }
 
-LevelSpec Pig(int) {
-  LevelSpec l = AnimalFace("Pig", "#F8BBD0", "#F48FB1", true, "Snout2");
+LevelDraft Pig(int) {
+  LevelDraft l = AnimalFace("Pig", "#F8BBD0", "#F48FB1", true, "Snout2");
   l.Add(Circle("NostrilLeft", "#AD1457", {-0.2, 0.65}, 0.1, 10));
   l.Add(Circle("NostrilRight", "#AD1457", {0.2, 0.65}, 0.1, 10));
   return l;
 }
 
-LevelSpec Bear(int v) {
+LevelDraft Bear(int v) {
   return AnimalFace(v ? "Panda" : "Bear", v ? "#FAFAFA" : "#8D6E63", v ? "#EEEEEE" : "#D7CCC8",
                     false, "Nose");
 }
 
-LevelSpec Fox(int) {
-  LevelSpec l = AnimalFace("Fox", "#F57C00", "#FFF3E0", true, "Nose");
+LevelDraft Fox(int) {
+  LevelDraft l = AnimalFace("Fox", "#F57C00", "#FFF3E0", true, "Nose");
   l.Add(Poly("CheekLeft", "#FFF3E0", {{-1.95, 0.9}, {-0.3, 0.75}, {-0.35, -0.3}, {-0.9, -0.2}}));
   l.Add(Poly("CheekRight", "#FFF3E0", {{1.95, 0.9}, {0.3, 0.75}, {0.35, -0.3}, {0.9, -0.2}}));
   l.Add(Ellipse("Nose", "#3E2723", {0, 0.85}, 0.3, 0.2, 14));
   return l;
 }
 
-LevelSpec Mountains(int v) {
-  LevelSpec l = NewPicture(v ? "Night hills" : "Mountains");
+LevelDraft Mountains(int v) {
+  LevelDraft l = NewPicture(v ? "Night hills" : "Mountains");
   l.Add(Rect("Sky", v ? "#283593" : "#81D4FA", -2.1, -0.5, 2.1, 4.6));
   l.Add(Circle(v ? "Moon" : "Sun", v ? "#FFF9C4" : "#FFCA28", {1.3, 3.7}, 0.55, 24));
   l.Add(Poly("PeakBack", v ? "#3949AB" : "#90A4AE", {{-2.1, -0.5}, {-0.6, 3.3}, {0.9, -0.5}}));
@@ -1064,8 +1064,8 @@ LevelSpec Mountains(int v) {
   return l;
 }
 
-LevelSpec Train(int) {
-  LevelSpec l = NewPicture("Train");
+LevelDraft Train(int) {
+  LevelDraft l = NewPicture("Train");
   l.Add(Rect("Rails", "#5D4037", -2.1, -1.6, 2.1, -1.35));
   l.Add(Rect("Chimney", "#424242", 0.9, 1.2, 1.4, 2.4));
   l.Add(Circle("Smoke1", "#ECEFF1", {1.3, 2.9}, 0.35, 16));
@@ -1082,8 +1082,8 @@ LevelSpec Train(int) {
   return l;
 }
 
-LevelSpec Coffee(int v) {
-  LevelSpec l = NewPicture(v ? "Tea cup" : "Coffee");
+LevelDraft Coffee(int v) {
+  LevelDraft l = NewPicture(v ? "Tea cup" : "Coffee");
   l.Add(Ellipse("Saucer", "#ECEFF1", {0, -1.3}, 2.0, 0.4, 24));
   l.Add(Circle("Handle", Pick(v, {"#FFFFFF", "#AED581"}), {1.45, 0.6}, 0.65, 20));
   l.Add(Circle("HandleHole", "#F5E6D3", {1.45, 0.6}, 0.33, 16));
@@ -1096,8 +1096,8 @@ LevelSpec Coffee(int v) {
   return l;
 }
 
-LevelSpec Pizza(int) {
-  LevelSpec l = NewPicture("Pizza");
+LevelDraft Pizza(int) {
+  LevelDraft l = NewPicture("Pizza");
   l.Add(Poly("Crust", "#D7A86E", {{-2.0, 3.6}, {2.0, 3.6}, {1.95, 4.2}, {-1.95, 4.2}}));
   l.Add(Poly("Cheese", "#FFCA28", {{-1.95, 3.7}, {1.95, 3.7}, {0, -2.2}}));
   l.Add(Circle("Pepperoni1", "#C62828", {-0.8, 2.9}, 0.35, 18));
@@ -1110,8 +1110,8 @@ LevelSpec Pizza(int) {
   return l;
 }
 
-LevelSpec Duck(int) {
-  LevelSpec l = NewPicture("Duck");
+LevelDraft Duck(int) {
+  LevelDraft l = NewPicture("Duck");
   l.Add(Rect("Pond", "#4FC3F7", -2.1, -2.3, 2.1, -0.7));
   l.Add(Ellipse("Body", "#FFEB3B", {-0.2, 0.0}, 1.8, 1.0, 28));
   l.Add(Poly("Tail", "#FFEB3B", {{-1.8, 0.2}, {-2.1, 1.1}, {-1.3, 0.5}}));
@@ -1123,8 +1123,8 @@ LevelSpec Duck(int) {
   return l;
 }
 
-LevelSpec Frog(int) {
-  LevelSpec l = NewPicture("Frog");
+LevelDraft Frog(int) {
+  LevelDraft l = NewPicture("Frog");
   l.Add(Ellipse("Lily", "#2E7D32", {0, -1.4}, 2.1, 0.8, 28));
   l.Add(Circle("EyeBumpLeft", "#66BB6A", {-1.0, 2.5}, 0.7, 20));
   l.Add(Circle("EyeBumpRight", "#66BB6A", {1.0, 2.5}, 0.7, 20));
@@ -1139,8 +1139,8 @@ LevelSpec Frog(int) {
   return l;
 }
 
-LevelSpec Turtle(int) {
-  LevelSpec l = NewPicture("Turtle");
+LevelDraft Turtle(int) {
+  LevelDraft l = NewPicture("Turtle");
   l.Add(Ellipse("Head", "#9CCC65", {1.75, 1.1}, 0.45, 0.4, 18));
   l.Add(Ellipse("LegFront", "#9CCC65", {1.0, -0.3}, 0.35, 0.5, 14));
   l.Add(Ellipse("LegBack", "#9CCC65", {-1.0, -0.3}, 0.35, 0.5, 14));
@@ -1169,8 +1169,8 @@ LevelSpec Turtle(int) {
   return l;
 }
 
-LevelSpec Cactus(int) {
-  LevelSpec l = NewPicture("Cactus");
+LevelDraft Cactus(int) {
+  LevelDraft l = NewPicture("Cactus");
   l.Add(Rect("Sand", "#FFE0B2", -2.1, -2.4, 2.1, -1.4));
   l.Add(Poly("Pot", "#E64A19", {{-1.0, -1.4}, {1.0, -1.4}, {0.8, -2.3}, {-0.8, -2.3}}));
   l.Add(Rect("ArmLeftLow", "#43A047", -1.6, 0.4, -0.5, 0.9));
@@ -1182,8 +1182,8 @@ LevelSpec Cactus(int) {
   return l;
 }
 
-LevelSpec Umbrella(int v) {
-  LevelSpec l = NewPicture("Umbrella");
+LevelDraft Umbrella(int v) {
+  LevelDraft l = NewPicture("Umbrella");
   l.Add(Rect("Shaft", "#5D4037", -0.08, -1.6, 0.08, 3.6));
   l.Add(Poly("Hook", "#5D4037",
              {{-0.08, -1.6}, {-0.7, -2.0}, {-0.7, -1.5}, {-0.55, -1.55}, {-0.08, -1.3}}));
@@ -1203,8 +1203,8 @@ LevelSpec Umbrella(int v) {
   return l;
 }
 
-LevelSpec Bus(int) {
-  LevelSpec l = NewPicture("Bus");
+LevelDraft Bus(int) {
+  LevelDraft l = NewPicture("Bus");
   l.Add(Rect("Road", "#616161", -2.1, -1.6, 2.1, -0.9));
   l.Add(Poly("Body", "#FFB300", {{-2.0, -0.6}, {2.0, -0.6}, {2.0, 2.4}, {1.7, 2.8}, {-2.0, 2.8}}));
   l.Add(Rect("Stripe", "#E65100", -2.0, 0.3, 2.0, 0.55));
@@ -1228,8 +1228,8 @@ LevelSpec Bus(int) {
   return l;
 }
 
-LevelSpec Strawberry(int) {
-  LevelSpec l = NewPicture("Strawberry");
+LevelDraft Strawberry(int) {
+  LevelDraft l = NewPicture("Strawberry");
   l.Add(Poly("Berry", "#E53935",
              {{-1.9, 2.6},
               {-1.6, 3.2},
@@ -1257,8 +1257,8 @@ LevelSpec Strawberry(int) {
   return l;
 }
 
-LevelSpec Planet(int) {
-  LevelSpec l = NewPicture("Planet");
+LevelDraft Planet(int) {
+  LevelDraft l = NewPicture("Planet");
   l.tilt[1] = -3;
   for (int i = 0; i < 6; ++i)
     l.Add(Star("Star" + std::to_string(i + 1), "#FFF59D", {-1.8 + 0.72 * i, i % 2 ? 4.2 : -1.9},
@@ -1275,8 +1275,8 @@ LevelSpec Planet(int) {
   return l;
 }
 
-LevelSpec Chocolate(int v) {
-  LevelSpec l = NewPicture(v ? "Quilt" : "Chocolate");
+LevelDraft Chocolate(int v) {
+  LevelDraft l = NewPicture(v ? "Quilt" : "Chocolate");
   l.Add(Rect("Wrapper", v ? "#FFFFFF" : "#C62828", -2.0, -2.0, 2.0, 4.2));
   // One authored tile per place of the border and the inside; the detailed edged grid lays them
   // out (it lies in its X-Z plane, turned up into the board).
@@ -1301,8 +1301,8 @@ LevelSpec Chocolate(int v) {
   return l;
 }
 
-LevelSpec Ladybug(int) {
-  LevelSpec l = NewPicture("Ladybug");
+LevelDraft Ladybug(int) {
+  LevelDraft l = NewPicture("Ladybug");
   l.Add(Ellipse("Leaf", "#66BB6A", {0, 1.0}, 2.1, 3.2, 32));
   l.Add(Circle("Head", "#212121", {0, 3.0}, 0.75, 20));
   l.Add(Circle("Shell", "#E53935", {0, 1.0}, 1.7, 32));
@@ -1324,8 +1324,8 @@ LevelSpec Ladybug(int) {
   return l;
 }
 
-LevelSpec Smiley(int v) {
-  LevelSpec l = NewPicture(v ? "Wink" : "Smiley");
+LevelDraft Smiley(int v) {
+  LevelDraft l = NewPicture(v ? "Wink" : "Smiley");
   l.Add(Circle("Face", "#FFCA28", {0, 1.2}, 2.05, 36));
   if (v)
     l.Add(Rect("EyeLeft", "#5D4037", -1.1, 1.85, -0.4, 2.05));
@@ -1341,8 +1341,8 @@ LevelSpec Smiley(int v) {
   return l;
 }
 
-LevelSpec Whale(int) {
-  LevelSpec l = NewPicture("Whale");
+LevelDraft Whale(int) {
+  LevelDraft l = NewPicture("Whale");
   l.Add(Rect("Sea", "#0288D1", -2.1, -2.4, 2.1, -0.4));
   l.Add(Poly("Tail", "#5C6BC0", {{-1.4, 0.4}, {-2.1, 1.6}, {-1.7, 0.7}, {-2.1, 0.0}}));
   l.Add(Ellipse("Body", "#5C6BC0", {0.2, 0.4}, 1.8, 1.2, 30));
@@ -1355,8 +1355,8 @@ LevelSpec Whale(int) {
   return l;
 }
 
-LevelSpec Burger(int) {
-  LevelSpec l = NewPicture("Burger");
+LevelDraft Burger(int) {
+  LevelDraft l = NewPicture("Burger");
   std::vector<Vec2> top;
   for (int i = 0; i <= 18; ++i)
     top.push_back(Vec2{0, 1.6} + Vec2{2.0 * std::cos(kPi * i / 18), 1.6 * std::sin(kPi * i / 18)});
@@ -1380,8 +1380,8 @@ LevelSpec Burger(int) {
   return l;
 }
 
-LevelSpec Sailboat(int) {
-  LevelSpec l = NewPicture("Sunset sail");
+LevelDraft Sailboat(int) {
+  LevelDraft l = NewPicture("Sunset sail");
   l.Add(Rect("Sky", "#FFAB91", -2.1, -0.6, 2.1, 4.6));
   l.Add(Circle("Sun", "#FFEB3B", {-0.9, 0.6}, 1.1, 28));
   l.Add(Rect("Sea", "#5C6BC0", -2.1, -2.4, 2.1, -0.6));
@@ -1393,8 +1393,8 @@ LevelSpec Sailboat(int) {
   return l;
 }
 
-LevelSpec Octopus(int) {
-  LevelSpec l = NewPicture("Octopus");
+LevelDraft Octopus(int) {
+  LevelDraft l = NewPicture("Octopus");
   for (int i = 0; i < 6; ++i) {
     const double x = -1.6 + 0.64 * i;
     l.Add(Poly("Arm" + std::to_string(i + 1), "#BA68C8",
@@ -1410,8 +1410,8 @@ LevelSpec Octopus(int) {
   return l;
 }
 
-LevelSpec Guitar(int) {
-  LevelSpec l = NewPicture("Guitar");
+LevelDraft Guitar(int) {
+  LevelDraft l = NewPicture("Guitar");
   l.Add(Rect("Neck", "#5D4037", -0.18, 1.0, 0.18, 4.0));
   l.Add(Rect("Head", "#3E2723", -0.35, 4.0, 0.35, 4.6));
   l.Add(Circle("BodyLow", "#FF8F00", {0, -0.9}, 1.5, 30));
@@ -1421,8 +1421,8 @@ LevelSpec Guitar(int) {
   return l;
 }
 
-LevelSpec Bee(int) {
-  LevelSpec l = NewPicture("Bee");
+LevelDraft Bee(int) {
+  LevelDraft l = NewPicture("Bee");
   l.Add(Ellipse("WingLeft", "#E3F2FD", {-0.7, 2.5}, 0.75, 1.0, 20, 20));
   l.Add(Ellipse("WingRight", "#E3F2FD", {0.7, 2.5}, 0.75, 1.0, 20, -20));
   l.Add(Ellipse("Body", "#FFCA28", {0, 0.6}, 1.4, 1.9, 32));
@@ -1440,8 +1440,8 @@ LevelSpec Bee(int) {
   return l;
 }
 
-LevelSpec Snail(int) {
-  LevelSpec l = NewPicture("Snail");
+LevelDraft Snail(int) {
+  LevelDraft l = NewPicture("Snail");
   l.Add(Rect("Ground", "#8BC34A", -2.1, -1.6, 2.1, -1.1));
   l.Add(Poly(
       "Foot", "#FFCC80",
@@ -1457,8 +1457,8 @@ LevelSpec Snail(int) {
   return l;
 }
 
-LevelSpec Sheep(int) {
-  LevelSpec l = NewPicture("Sheep");
+LevelDraft Sheep(int) {
+  LevelDraft l = NewPicture("Sheep");
   l.Add(Rect("Grass", "#7CB342", -2.1, -2.3, 2.1, -1.5));
   for (int i = 0; i < 4; ++i)
     l.Add(
@@ -1487,7 +1487,7 @@ LevelSpec Sheep(int) {
 
 /// Every new picture, by name, with its number of colourings.
 struct PictureDef {
-  LevelSpec (*make)(int);
+  LevelDraft (*make)(int);
   int variants;
 };
 
@@ -1515,7 +1515,7 @@ struct Area {
   Vec2 Centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
 };
 
-Area PictureArea(const LevelSpec& l) {
+Area PictureArea(const LevelDraft& l) {
   Area a{1e9, 1e9, -1e9, -1e9};
   for (const Item& item : l.items)
     for (const Vec2& p : item.piece.outline) {
@@ -1701,7 +1701,7 @@ ordered_json Decoys(int count, const Area& a, Rng& rng, const std::string& name)
 
 /// Tape groups adding up to `tapes`, in `layers` groups (the last `decoys` of them short ones
 /// on top).
-void AddTapes(LevelSpec& l, int tapes, int layers, int decoys, double scale, std::uint64_t seed) {
+void AddTapes(LevelDraft& l, int tapes, int layers, int decoys, double scale, std::uint64_t seed) {
   Rng rng(seed);
   const Area whole = PictureArea(l);
   const int rest = tapes - decoys;
@@ -1752,7 +1752,7 @@ void AssignColoursJson(ordered_json& root, const std::vector<std::string>& palet
 }
 
 /// The level's prefab JSON, its layouters expanded (and its authored colours dealt).
-ordered_json LevelJson(LevelSpec& level, const std::string& name, std::uint64_t colourSeed,
+ordered_json LevelJson(LevelDraft& level, const std::string& name, std::uint64_t colourSeed,
                        std::vector<std::string>& errors) {
   Rng rng(colourSeed);
   if (level.starterFrame) {
@@ -1968,16 +1968,16 @@ bool Build(Pellora::Authoring::LevelSession& session, Candidate& c, int position
   best = 1e9;
   Rng rng(c.seed);
   for (int attempt = 0; attempt < tries; ++attempt) {
-    LevelSpec spec = c.picture.make(c.variant);
-    spec.hard = c.hard;
+    LevelDraft draft = c.picture.make(c.variant);
+    draft.hard = c.hard;
     const int tapes = std::clamp(c.tapes + 3 * (rng.Index(5) - 2), 12, 45);
     const int layers = 2 + rng.Index(7);
     const int decoys = std::array<int, 5>{0, 0, 4, 6, 9}[rng.Index(5)];
     const double scale = 1.0 - 0.1 * rng.Index(5);
     const std::uint64_t seed = c.seed * 131 + static_cast<std::uint64_t>(attempt);
-    AddTapes(spec, tapes, layers, decoys, scale, seed);
+    AddTapes(draft, tapes, layers, decoys, scale, seed);
     std::vector<std::string> errors;
-    ordered_json json = LevelJson(spec, name, seed * 7 + 3, errors);
+    ordered_json json = LevelJson(draft, name, seed * 7 + 3, errors);
     if (!errors.empty())
       continue;
     const Figures f = Measure(session, json, position - 1, kPackSize);
@@ -2024,7 +2024,7 @@ int main(int argc, char** argv) {
   };
   // The starter levels: the first five in their order (one new idea each), the other seven in
   // the order, of all orders, that follows the target curve best at their indices.
-  std::vector<LevelSpec> starters = Levels();
+  std::vector<LevelDraft> starters = Levels();
   std::vector<ordered_json> starterJson(kStarters);
   constexpr int kFixed = 5;
   std::vector<std::vector<Figures>> at(kStarters, std::vector<Figures>(kStarters));

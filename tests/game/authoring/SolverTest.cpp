@@ -14,12 +14,12 @@ namespace {
 
 constexpr int R = 0, B = 1, G = 2;
 
-struct TapeSpec {
+struct TapeDraft {
   int colour;
   std::vector<int> need;  // tapes that must be gone first
 };
 
-BoardModel Board(const std::vector<TapeSpec>& tapes, std::vector<int> sequence, int open,
+BoardModel Board(const std::vector<TapeDraft>& tapes, std::vector<int> sequence, int open,
                  int holder, int locked = 0) {
   BoardModel m;
   m.colourNames = {"Red", "Blue", "Green"};
@@ -83,13 +83,13 @@ bool Replays(const BoardModel& m, const std::vector<Solver::Move>& plan) {
 }
 
 // Three blue tapes lie over three red ones; one open box, red first.
-std::vector<TapeSpec> BlueOverRed() {
+std::vector<TapeDraft> BlueOverRed() {
   return {{B, {}}, {B, {}}, {B, {}}, {R, {0, 1, 2}}, {R, {0, 1, 2}}, {R, {0, 1, 2}}};
 }
 
 // Putting a free red tape into the red box at once loses: the box must be kept for the two
 // reds that uncover the blues, while the holder's one place takes a red later on.
-std::vector<TapeSpec> BoxTooSoon() {
+std::vector<TapeDraft> BoxTooSoon() {
   return {{R, {}}, {R, {}}, {R, {}}, {R, {1}}, {R, {2}}, {R, {}}, {B, {3}}, {B, {4}}, {B, {4}}};
 }
 
@@ -170,9 +170,9 @@ TEST(SolverTest, AgreesWithExhaustiveSearchOnRandomBoards) {
       colours.insert(colours.end(), 3, c);
     }
     std::shuffle(colours.begin(), colours.end(), rng);
-    std::vector<TapeSpec> tapes;
+    std::vector<TapeDraft> tapes;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      TapeSpec t{colours[i], {}};
+      TapeDraft t{colours[i], {}};
       for (std::size_t j = 0; j < i; ++j)  // covers go up the stack: i waits for some j < i
         if (rng() % 4 == 0)
           t.need.push_back(static_cast<int>(j));

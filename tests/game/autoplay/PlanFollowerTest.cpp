@@ -98,7 +98,7 @@ TEST_F(PlanFollowerTest, WaitsForABoxFilledFromTheHolderToLeave) {
   // leaves at once; only then does the purple box come for the last tape.
   Settings(R"("tapeContainerCount": 1, "temporaryTapeContainerCapacity": 3,
               "levelCompleteDelay": 0.1, "_levelCompleteDuration": 0.2)");
-  std::vector<TapeSpec> tapes;
+  std::vector<TapeDraft> tapes;
   for (const float x : {-1.5f, 0.f, 1.5f})
     tapes.push_back({"Orange", x, 0.f});
   for (const float x : {-1.5f, 0.f, 1.5f})

@@ -207,18 +207,18 @@ class LoopFixture : public ::testing::Test {
   Orvik::HyperCasual::OutsideServiceSet set;
   MainScene scene;
 
-  struct TapeSpec {
+  struct TapeDraft {
     std::string color;
     float x = 0.f;
     float y = 0.f;
     float degrees = 0.f;
   };
   /// A level template at `path` with these tapes (later ones on top) and box order.
-  void WriteLevel(const std::string& path, bool hard, const std::vector<TapeSpec>& tapes,
+  void WriteLevel(const std::string& path, bool hard, const std::vector<TapeDraft>& tapes,
                   const std::vector<std::string>& colorSequence) {
     nlohmann::json children = nlohmann::json::array();
     children.push_back({{"name", "Stage"}, {"components", {{{"type", "Stage"}}}}});
-    for (const TapeSpec& t : tapes) {
+    for (const TapeDraft& t : tapes) {
       children.push_back(
           {{"prefab", "Prefabs/Tape"},
            {"name", "Tape" + t.color},
