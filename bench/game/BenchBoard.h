@@ -2,7 +2,11 @@
 // A headless engine over the shipped assets and a throw-away data folder, and a level template
 // built in code from the shipped tape and picture prefabs: `tapes` tapes strewn over the
 // picture area (so they overlap heavily) on top of a few overlapping pictures. Deterministic.
+// The game's density is 200 tapes on the picture area; larger boards spread over a larger area
+// so that they stay as dense.
 
+#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -48,8 +52,12 @@ class BenchBoard {
     std::filesystem::remove_all(root_, ignored);
   }
 
+  /// Tapes on the picture area of a level of the game.
+  static constexpr int kGameDensityTapes = 200;
+
   /// An inactive level template under the scene root: `pictures` overlapping rectangles in the
-  /// picture area and `tapes` tapes over them, each 1 to 3 units long at any angle.
+  /// picture area and `tapes` tapes over them, each 1 to 3 units long at any angle, at the game's
+  /// density (more than 200 tapes cover a proportionally larger area around the same centre).
   kelvo::GameObject* MakeLevelTemplate(int tapes, int pictures) {
     auto tapePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Tape");
     auto picturePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Picture");
@@ -58,8 +66,9 @@ class BenchBoard {
     kelvo::GameObject* levelObject = kelvo::GameObject::Create("BenchLevel");
     levelObject->AddComponent<Level>();
     std::mt19937 rng(20261223u);
-    std::uniform_real_distribution<float> x(-1.6f, 1.6f), y(-1.8f, 3.2f), turn(0.f, 360.f),
-        length(1.f, 3.f);
+    const float spread = std::sqrt(std::max(1.f, float(tapes) / float(kGameDensityTapes)));
+    std::uniform_real_distribution<float> x(-1.6f * spread, 1.6f * spread),
+        y(0.7f - 2.5f * spread, 0.7f + 2.5f * spread), turn(0.f, 360.f), length(1.f, 3.f);
     for (int i = 0; i < pictures; ++i) {
       kelvo::GameObject* g = kelvo::Instantiate(picturePrefab, &levelObject->transform());
       g->SetName("Picture" + std::to_string(i));

@@ -1,10 +1,17 @@
-// A frame in which the player does nothing: the whole main scene (framework services included)
-// with a 200-tape level in play, its boxes in place. The hint hand starts after a few idle
-// seconds, and the level's dead-end check runs once a second; both are part of idling.
+// A frame in which the player does nothing, with its allocations.
+//
+// BM_IdleFrameWithALevelInPlay: the whole main scene (framework services included) with a
+// 200-tape level in play, its boxes in place. The hint hand starts after a few idle seconds, and
+// the level's dead-end check runs once a second; both are part of idling.
+//
+// BM_IdleFrameOfTheWholeGame: the game as the app composes it (SDK stand-ins included) on the
+// first level of the shipped table, over 10 000 frames (almost three minutes of play, so banner
+// refreshes, analytics flushes and the hint hand all come round several times).
 
 #include <benchmark/benchmark.h>
 
 #include "bench/game/BenchBoard.h"
+#include "bench/game/HeadlessGame.h"
 #include "common/AllocationCounter.h"
 #include "game/scene/MainScene.h"
 
@@ -44,6 +51,25 @@ void BM_IdleFrameWithALevelInPlay(benchmark::State& state) {
   state.counters["playing"] = level->CurrentState() == Level::State::Playing ? 1 : 0;
 }
 BENCHMARK(BM_IdleFrameWithALevelInPlay)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameOfTheWholeGame(benchmark::State& state) {
+  HeadlessGame game(HeadlessGame::Options{});
+  if (!game.Built()) {
+    state.SkipWithError("the main scene could not be built");
+    return;
+  }
+  // Start-up: the services' initialisation, the first level's opening, the first banner.
+  for (int i = 0; i < 600; ++i)
+    game.Step();
+  const std::size_t before = kelvo::bench::Allocations();
+  for (auto _ : state)
+    game.Step();
+  const std::size_t allocations = kelvo::bench::Allocations() - before;
+  state.counters["allocs"] = static_cast<double>(allocations);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations),
+                                                      benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleFrameOfTheWholeGame)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 }  // namespace
 }  // namespace Pellora::bench

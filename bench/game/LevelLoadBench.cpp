@@ -1,5 +1,6 @@
-// Loading a level: copying a 200-tape template (tapes strewn over four overlapping pictures) and
-// initialising it (cover graph, colours, meshes), as the game loop's load step does.
+// Loading a level: copying a template of 200 or 1000 tapes at the game's density (strewn over
+// overlapping pictures) and initialising it (physics probes, cover graph, peel order and colour
+// deal, meshes), as the game loop's load step does; with the allocations it makes.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,10 @@
 namespace Pellora::bench {
 namespace {
 
-constexpr int kTapes = 200;
-constexpr int kPictures = 4;
-
-void BM_LoadLevelOf200Tapes(benchmark::State& state) {
+void BM_LoadLevel(benchmark::State& state) {
+  const int tapes = static_cast<int>(state.range(0));
   BenchBoard board;
-  kelvo::GameObject* templ = board.MakeLevelTemplate(kTapes, kPictures);
+  kelvo::GameObject* templ = board.MakeLevelTemplate(tapes, tapes / 50);
   if (!templ) {
     state.SkipWithError("the tape or picture prefab did not load");
     return;
@@ -40,11 +39,12 @@ void BM_LoadLevelOf200Tapes(benchmark::State& state) {
   }
   state.counters["allocs/load"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/tape"] = benchmark::Counter(static_cast<double>(allocations) / tapes,
+                                                     benchmark::Counter::kAvgIterations);
   state.counters["direct covers"] =
       benchmark::Counter(static_cast<double>(covers), benchmark::Counter::kAvgIterations);
-  state.counters["tapes"] = kTapes;
 }
-BENCHMARK(BM_LoadLevelOf200Tapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->ArgName("tapes")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Pellora::bench
