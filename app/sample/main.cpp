@@ -19,6 +19,8 @@
 #include "PointerReadout.h"
 #include "framework/hypercasual/FrameworkScene.h"
 #include "framework/hypercasual/SystemService.h"
+#include "framework/hypercasual/device/OutsideServices.h"
+#include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -39,6 +41,7 @@
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
 #include "kelvo/ui/Toggle.h"
+#include "sdk/StandIns.h"
 
 namespace {
 
@@ -357,6 +360,9 @@ int main(int argc, char** argv) {
   BuildUi(BuildWorld());
   const auto& rest = config.rest;
   if (std::find(rest.begin(), rest.end(), "--services") != rest.end()) {
+    sdk::SdkConfig sdkConfig = sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), rest);
+    sdkConfig.headless = config.headless;
+    Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(sdkConfig));
     const Orvik::HyperCasual::FrameworkScene framework =
         Orvik::HyperCasual::FrameworkScene::Create();
     framework.systemService->ManualStart();

@@ -14,10 +14,12 @@
 
 #include <unistd.h>
 
+#include "framework/hypercasual/device/OutsideServices.h"
 #include "game/GameTypes.h"
 #include "game/board/Level.h"
 #include "game/board/PolygonMesh.h"
 #include "game/board/Tape.h"
+#include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -26,6 +28,7 @@
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
 #include "kelvo/ui/UITypes.h"
+#include "sdk/StandIns.h"
 
 namespace Pellora::bench {
 
@@ -45,6 +48,10 @@ class BenchBoard {
     c.assetsDir = KELVO_DEFAULT_ASSETS_DIR;
     c.dataDir = (root_ / "data").string();
     engine = std::make_unique<kelvo::Engine>(c);
+    // As the program does: the SDK simulators behind the framework.
+    sdk::SdkConfig sdkConfig = sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), {});
+    sdkConfig.headless = c.headless;
+    Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(sdkConfig));
   }
   ~BenchBoard() {
     engine.reset();

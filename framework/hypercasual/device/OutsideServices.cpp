@@ -1,16 +1,10 @@
 #include "framework/hypercasual/device/OutsideServices.h"
 
-#include "kelvo/core/Application.h"
-#include "kelvo/core/Log.h"
-#include "sdk/StandIns.h"
+#include "framework/hypercasual/device/AbsentServices.h"
 
 namespace Orvik::HyperCasual {
 
-OutsideServices::OutsideServices(kelvo::Engine& engine) : engine_(engine) {
-  sdk::SdkConfig config =
-      sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), engine.Config().rest);
-  config.headless = engine.Config().headless;
-  set_ = sdk::MakeStandIns(config);
+OutsideServices::OutsideServices(kelvo::Engine& engine) : engine_(engine), set_(AbsentServices()) {
   // Before everything else of the input phase, so SDK events land before components update.
   hook_ = engine_.AddHook(
       kelvo::Phase::Input, [this] { Tick(); }, -1000);

@@ -1,8 +1,9 @@
 #pragma once
 // The outside SDKs of the current engine, behind the framework's interfaces. Created on first use
-// with the stand-ins configured from sdk.json in the data folder and the command line; tests and
-// tools replace any of them with Set*. Every service that needs frame time gets Tick once a frame
-// at the start of the input phase (main thread), so its events arrive before components update.
+// with services that do nothing (AbsentServices.h); the program, which knows the real SDKs or
+// their simulators, installs them with Replace before it builds its scene, and tests install
+// their own. Every service that needs frame time gets Tick once a frame at the start of the
+// input phase (main thread), so its events arrive before components update.
 
 #include <memory>
 #include <vector>
@@ -38,7 +39,8 @@ class OutsideServices final : public kelvo::EngineModule {
   explicit OutsideServices(kelvo::Engine& engine);
   ~OutsideServices() override;
 
-  /// The services of the current engine (created on first use); requires a current engine.
+  /// The services of the current engine (created on first use, with AbsentServices); requires a
+  /// current engine.
   static OutsideServices& Current();
 
   IAdMediation& Ads() { return *set_.ads; }

@@ -19,6 +19,7 @@
 #include "kelvo/ui/Graphic.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/UISystem.h"
+#include "support/StandIns.h"
 
 namespace Pellora::testing {
 
@@ -57,6 +58,7 @@ class SceneFixture : public ::testing::Test {
   }
   kelvo::Engine& Start(const kelvo::EngineConfig& config) {
     engine_ = std::make_unique<kelvo::Engine>(config);
+    testing_support::InstallStandIns(*engine_);
     return *engine_;
   }
 
