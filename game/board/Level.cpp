@@ -53,8 +53,10 @@ std::string Format(std::string text, const std::string& a, const std::string& b)
 
 }  // namespace
 
-void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex) {
+void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
+                       kelvo::Ref<Pellora::Match3Controller> match3Controller) {
   this->gameManager = gameManager;
+  this->match3Controller = match3Controller;
   this->levelIndex = levelIndex;
 
   stickables.clear();
@@ -62,8 +64,10 @@ void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex) {
   std::vector<Stickable*> found = gameObject().GetComponentsInChildren<Stickable>();
   for (Stickable* s : found) {
     stickables.emplace_back(s);
-    if (auto* t = dynamic_cast<Tape*>(s))
+    if (auto* t = dynamic_cast<Tape*>(s)) {
       tapes.emplace_back(t);
+      t->SetLevel(kelvo::Ref<Level>(this), match3Controller);
+    }
   }
 
   Stickable::Initialize(found);
@@ -111,7 +115,7 @@ void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex) {
 void Level::StartPlaying() {
   currentState = State::Playing;
   lastInputTime = kelvo::Time::Now();
-  if (Match3Controller* controller = Controller())
+  if (Pellora::Match3Controller* controller = Match3Controller())
     controller->StartLevel(levelIndex, containerColorSets);
   StartRoutine(CheckDeadlock(kelvo::Ref<Level>(this)));
 }
@@ -126,7 +130,7 @@ kelvo::Routine Level::CheckDeadlock(kelvo::Ref<Level> self) {
     if (level->IsDeadlock()) {
       level->offerAnswered = false;
       level->offerGranted = false;
-      Match3Controller* controller = level->Controller();
+      Pellora::Match3Controller* controller = level->Match3Controller();
       bool waiting = false;
       if (controller && level->levelIndex + 1 >= GameSettings::ExtraContainerUnlockLevel()) {
         waiting = controller->TryUnlockTapeContainer([self](bool unlocked) {
@@ -163,7 +167,7 @@ kelvo::Routine Level::CheckDeadlock(kelvo::Ref<Level> self) {
 }
 
 bool Level::IsDeadlock() const {
-  Match3Controller* controller = Controller();
+  Pellora::Match3Controller* controller = Match3Controller();
   if (!controller)
     return false;  // no boxes, no holder: nothing can be stuck
   if (controller->Animating())
@@ -188,7 +192,7 @@ bool Level::IsDeadlock() const {
 }
 
 void Level::ShowHint() const {
-  Match3Controller* controller = Controller();
+  Pellora::Match3Controller* controller = Match3Controller();
   GameManager* manager = GetGameManager();
   TutorialHand* hand = manager ? manager->TutorialHand() : nullptr;
   if (!controller || !hand)
@@ -211,7 +215,7 @@ void Level::ShowHint() const {
   hand->PlayTap({screen.x, screen.y});
 }
 
-void Level::OnPointerDown() {
+void Level::OnPointerDown(Tape* tape, const kelvo::Vector3& point) {
   if (!GameSettings::RecordMode()) {
     if (GameManager* manager = GetGameManager()) {
       if (TutorialHand* hand = manager->TutorialHand())
@@ -219,10 +223,12 @@ void Level::OnPointerDown() {
     }
   }
   lastInputTime = kelvo::Time::Now();
+  if (tape)
+    tape->OnPointerDown(point);
 }
 
 void Level::OnTapeRemoved(Tape& tape) {
-  Match3Controller* controller = Controller();
+  Pellora::Match3Controller* controller = Match3Controller();
   if (!controller) {
     CheckCompleted();  // no flight without the controller
     return;
@@ -253,9 +259,8 @@ GameManager* Level::GetGameManager() const {
   return gameManager.Get();
 }
 
-Match3Controller* Level::Controller() const {
-  GameManager* manager = gameManager.Get();
-  return manager ? manager->Match3Controller() : nullptr;
+Match3Controller* Level::Match3Controller() const {
+  return match3Controller.Get();
 }
 
 kelvo::Quaternion Level::CameraRotation() const {

@@ -4,19 +4,26 @@
 // built, gives the tapes their colours (seeded by the level index unless the level keeps its
 // authored ones), draws them and fixes the order in which the boxes of the row appear.
 //
-// Play: StartPlaying deals the boxes through the game manager's match-3 controller and starts
+// Play: StartPlaying deals the boxes through the match-3 controller it was built with and starts
 // the dead-end check, a routine on the level's object that runs its first pass at once and then
 // once a second of game time: a stuck board offers the extra box (from the configured level
 // number on) or fails the level; an idle player gets a hint from the tutorial hand. A tape whose
 // full peel has ended comes back through OnTapeRemoved; the level is Completed when the flight
-// of a removed tape ends and every tape is gone. Without a game manager (tools, board tests) the
-// calls to the controller, the popup and the hand are skipped: a removed tape has no flight.
+// of a removed tape ends and every tape is gone. Without a game manager or a controller (tools,
+// board tests) the calls to them, the popup and the hand are skipped: a removed tape has no
+// flight.
+//
+// A tap: the catcher hands the level the tape it chose and the point (OnPointerDown), the level
+// passes it to the tape, the tape asks the controller for a place (ReserveSpace) and peels; at
+// the end of a full peel the tape comes back through OnTapeRemoved and the controller flies it
+// into that place (AddTape).
 
 #include <string>
 #include <vector>
 
 #include "game/board/ColorSet.h"
 #include "kelvo/core/Component.h"
+#include "kelvo/core/Math.h"
 #include "kelvo/core/Ref.h"
 #include "kelvo/routine/Routine.h"
 
@@ -33,15 +40,19 @@ class Level : public kelvo::Component {
 
   enum class State { Opening = 0, Playing = 1, Completed = 2, Failed = 3 };
 
-  /// Prepares the level: stickables, cover graph, colours, meshes, box order, stage. Called once
-  /// by the game loop right after the level is made; `gameManager` (may be empty in tools) owns it.
-  void Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex);
+  /// Prepares the level: stickables, cover graph, colours, meshes, box order, stage; every tape
+  /// learns its level and controller. Called once by the game loop right after the level is
+  /// made; `gameManager` owns it and `match3Controller` takes its tapes (both may be empty in
+  /// tools and board tests).
+  void Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
+                  kelvo::Ref<Pellora::Match3Controller> match3Controller = {});
   /// Starts play: Playing, the idle clock, the boxes, and the dead-end check (its first pass
   /// runs within this call). Called once by the game loop right after Initialize.
   void StartPlaying();
-  /// Every pointer-down on the board, before the tapped tape is looked up: stops the hint hand
-  /// (unless in record mode) and restarts the idle clock.
-  void OnPointerDown();
+  /// Every pointer-down on the board, with the tape the catcher chose under the finger (nullptr
+  /// for none) and the point on the catcher: stops the hint hand (unless in record mode),
+  /// restarts the idle clock, then the tape gets the tap.
+  void OnPointerDown(Tape* tape, const kelvo::Vector3& point);
   /// A tape's full peel has ended: the controller flies it to a box or the holder; when that
   /// flight ends and every tape is removed the level is Completed.
   void OnTapeRemoved(Tape& tape);
@@ -53,6 +64,8 @@ class Level : public kelvo::Component {
   int LevelIndex() const { return levelIndex; }
   /// The game loop that owns this level, or nullptr.
   GameManager* GetGameManager() const;
+  /// The controller that takes this level's tapes, or nullptr.
+  Pellora::Match3Controller* Match3Controller() const;
   /// Scaled game time of the last tap on the board, or of the start of play.
   double LastInputTime() const { return lastInputTime; }
   /// Every stickable under the level, in scene-tree order (bottom of the stack first).
@@ -86,9 +99,9 @@ class Level : public kelvo::Component {
   static kelvo::Routine CheckDeadlock(kelvo::Ref<Level> self);
   /// Completed once every tape reports Removed.
   void CheckCompleted();
-  Match3Controller* Controller() const;
 
   kelvo::Ref<GameManager> gameManager;
+  kelvo::Ref<Pellora::Match3Controller> match3Controller;
   std::vector<kelvo::Ref<Stickable>> stickables;
   std::vector<kelvo::Ref<Tape>> tapes;
   kelvo::Ref<Stage> stage;

@@ -7,7 +7,6 @@
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
-#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
 #include "game/loop/Main.h"
 #include "game/presentation/EffectManager.h"
@@ -258,7 +257,7 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
   const bool full = next <= 0.f;
   float targetT = next;
   if (full) {
-    if (Pellora::Match3Controller* controller = Controller()) {
+    if (Pellora::Match3Controller* controller = match3Controller.Get()) {
       if (!controller->ReserveSpace(*this, touchPosition)) {
         if (kelvo::Application::IsEditor())
           kelvo::Log::Info("スペース不足");
@@ -410,20 +409,14 @@ int Tape::PlayPeelingSe() {
   return sound->PlaySe(name, 0.f, false, true, pitch, 0.f, false);
 }
 
-Level* Tape::OwnerLevel() const {
-  if (Level* level = gameObject().GetComponentInParent<Level>())
-    return level;
-  GameManager* manager = Main::GameManager();
-  return manager ? manager->CurrentLevel() : nullptr;
+void Tape::SetLevel(kelvo::Ref<Level> ownerLevel,
+                    kelvo::Ref<Pellora::Match3Controller> controller) {
+  level = ownerLevel;
+  match3Controller = controller;
 }
 
-Pellora::Match3Controller* Tape::Controller() const {
-  GameManager* manager = nullptr;
-  if (Level* level = OwnerLevel())
-    manager = level->GetGameManager();
-  if (!manager)
-    manager = Main::GameManager();
-  return manager ? manager->Match3Controller() : nullptr;
+Level* Tape::OwnerLevel() const {
+  return level.Get();
 }
 
 void Tape::SetRendererOrder(const kelvo::Ref<kelvo::render::MeshRenderer>& r, int sortingOrder) {

@@ -116,8 +116,10 @@ class Tape : public Stickable {
   int PlayPeelingSe();
   /// Seconds a peel from `from` to `to` lasts: log10((from - to) × length × 0.3 + 1) + 0.05.
   float PeelDuration(float from, float to) const;
-  /// The level this tape lies in: its nearest Level ancestor, else the game loop's current
-  /// level (nullptr when there is neither).
+  /// Called by Level::Initialize: the level this tape lies in and the controller that takes it
+  /// (either may be empty: tools, board tests).
+  void SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller);
+  /// The level this tape lies in, or nullptr before its level is initialised.
   Level* OwnerLevel() const;
 
   // Drawing.
@@ -159,8 +161,6 @@ class Tape : public Stickable {
 
  private:
   void SetRendererOrder(const kelvo::Ref<kelvo::render::MeshRenderer>& r, int sortingOrder);
-  /// The game loop's match-3 controller, reached through the level's game manager or Main.
-  Pellora::Match3Controller* Controller() const;
   /// The end of a full peel: the level is told (or the tape fades in place with HideUI), then
   /// the stickables it covered.
   void OnRemoveEnd();
@@ -198,6 +198,8 @@ class Tape : public Stickable {
   std::array<int, kFadeIndices> fadeTriangles{};
   std::array<kelvo::Vector2, kFadeVertices> fadeUvs{};
   std::array<kelvo::Color32, kFadeVertices> fadeColors{};
+  kelvo::Ref<Level> level;
+  kelvo::Ref<Pellora::Match3Controller> match3Controller;
 };
 
 }  // namespace Pellora

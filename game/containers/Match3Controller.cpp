@@ -46,15 +46,27 @@ void Match3Controller::StartLevel(int levelIndex, const std::vector<const ColorS
   }
 }
 
-bool Match3Controller::ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosition) {
-  if (GameSettings::HideUI())
-    return true;
-  const ColorSet* colorSet = tape.ColorSet();
+TapeContainer* Match3Controller::ClaimTapeContainer(const ColorSet* colorSet, bool takePromise) {
+  if (takePromise) {
+    for (const Entry& entry : tapeContainers) {
+      TapeContainer* box = entry.box.Get();
+      if (box && box->ColorSet() == colorSet && box->Reserved())
+        return box;
+    }
+  }
   for (const Entry& entry : tapeContainers) {
     TapeContainer* box = entry.box.Get();
     if (box && box->ColorSet() == colorSet && box->Reserve())
-      return true;
+      return box;
   }
+  return nullptr;
+}
+
+bool Match3Controller::ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosition) {
+  if (GameSettings::HideUI())
+    return true;
+  if (ClaimTapeContainer(tape.ColorSet(), false))
+    return true;
   TemporaryTapeContainer* holder = temporaryTapeContainer.Get();
   if (!holder)
     return false;
@@ -69,26 +81,7 @@ bool Match3Controller::ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosit
 kelvo::tween::Sequence Match3Controller::AddTape(Tape& tape) {
   if (GameSettings::HideUI())
     return kelvo::tween::MakeSequence();
-  const ColorSet* colorSet = tape.ColorSet();
-  // A box holding promises takes the tape on one of them; else an open box with room takes it on
-  // a promise made now.
-  TapeContainer* target = nullptr;
-  for (const Entry& entry : tapeContainers) {
-    TapeContainer* box = entry.box.Get();
-    if (box && box->ColorSet() == colorSet && box->ReservedCount() > 0) {
-      target = box;
-      break;
-    }
-  }
-  if (!target) {
-    for (const Entry& entry : tapeContainers) {
-      TapeContainer* box = entry.box.Get();
-      if (box && box->ColorSet() == colorSet && box->Reserve()) {
-        target = box;
-        break;
-      }
-    }
-  }
+  TapeContainer* target = ClaimTapeContainer(tape.ColorSet(), true);
   TemporaryTapeContainer* holder = temporaryTapeContainer.Get();
   if (target) {
     if (holder)

@@ -80,6 +80,11 @@ class Match3Controller : public kelvo::Component {
   kelvo::Ref<TemporaryTapeContainer> temporaryTapeContainer;
 
  private:
+  /// The one choice of a box for a tape of `colorSet`: with `takePromise`, the first box of that
+  /// colour holding a promise (the tape's own, made by ReserveSpace); else, or when none holds
+  /// one, the first open box of that colour with room, on a promise made now. nullptr when no
+  /// box of that colour can take it.
+  TapeContainer* ClaimTapeContainer(const ColorSet* colorSet, bool takePromise);
   void AddTapeContainer(int positionIndex, bool locked = false);
   /// Pulls waiting tapes of the box's colour out of the holder while the box has room.
   void PickWaitingTapes(TapeContainer& box);

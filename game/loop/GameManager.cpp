@@ -162,11 +162,11 @@ void GameManager::LoadLevel(bool afterRetry) {
                       std::to_string(playData.levelIndex));
     return;
   }
-  level->Initialize(this, playData.levelIndex);
+  level->Initialize(this, playData.levelIndex, match3Controller);
   if (cameraManager)
     cameraManager->OnLevelStart(level);
   if (pointerDownCatcher)
-    pointerDownCatcher->OnLevelStart();
+    pointerDownCatcher->OnLevelStart(currentLevel);
   SetObjectActive(levelCompleteAnimation.Get(), false);
   SetObjectActive(levelFailedAnimation.Get(), false);
   if (hand)

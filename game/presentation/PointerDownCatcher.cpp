@@ -5,9 +5,7 @@
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
 #include "game/containers/Match3Controller.h"
-#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
-#include "game/loop/Main.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Layers.h"
@@ -38,48 +36,36 @@ void PointerDownCatcher::Initialize() {
   selfLayerMask = static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
 }
 
-void PointerDownCatcher::OnLevelStart() {
+void PointerDownCatcher::OnLevelStart(kelvo::Ref<Level> startedLevel) {
+  level = startedLevel;
   hits = std::vector<kelvo::physics::RaycastHit>(kHitCapacity);
 }
 
 void PointerDownCatcher::OnPointerDown(kelvo::ui::PointerEventData& eventData) {
-  GameManager* game = Main::GameManager();
-  if (game) {
-    if (Level* level = game->CurrentLevel())
-      level->OnPointerDown();
+  Level* current = level.Get();
+  if (!current)
+    return;  // between levels: nothing on the board to tap
+  if (!eventData.pointerPressRaycast.gameObject) {
+    kelvo::Log::Warning("No raycast hit");
+    return;
   }
-
   kelvo::render::Camera* camera = kelvo::render::Camera::Main();
   kelvo::physics::PhysicsWorld* world = kelvo::physics::PhysicsWorld::Current();
   if (!camera || !world)
     return;
-  const kelvo::Vector3 cameraPosition = camera->transform().Position();
-  const kelvo::Vector3 w =
-      camera->ScreenToWorldPoint({eventData.position.x, eventData.position.y, 1.f});
-  kelvo::physics::RaycastHit rayHit;
-  if (!world->Raycast(cameraPosition, w - cameraPosition, rayHit, camera->FarClipPlane(),
-                      static_cast<std::uint32_t>(selfLayerMask))) {
-    kelvo::Log::Warning("No raycast hit");
-    return;
-  }
-  const kelvo::Vector3 p = rayHit.point;
+  const kelvo::Vector3 p = eventData.pointerPressRaycast.worldPosition;
+  const float cameraZ = camera->transform().Position().z;
+  const float distance = (transform().Position().z - cameraZ) + 1.f;
+  const int n = world->SphereCastNonAlloc({p.x, p.y, cameraZ}, radius, {0.f, 0.f, 1.f}, hits,
+                                          distance, GameSettings::OverlapLayerMask().value);
 
-  if (hits.size() != static_cast<std::size_t>(kHitCapacity))
-    OnLevelStart();  // a tap before the first level start still gets a buffer
-  const float distance = (transform().Position().z - cameraPosition.z) + 1.f;
-  const int n = world->SphereCastNonAlloc({p.x, p.y, cameraPosition.z}, radius, {0.f, 0.f, 1.f},
-                                          hits, distance, GameSettings::OverlapLayerMask().value);
-
-  Pellora::Match3Controller* match3 = game ? game->Match3Controller() : nullptr;
-  const kelvo::Ref<Pellora::Match3Controller> controller(match3);
+  const Pellora::Match3Controller* controller = current->Match3Controller();
   Tape* chosen =
       ChooseTape(std::span<const kelvo::physics::RaycastHit>(hits.data(), static_cast<size_t>(n)),
                  [controller](const ColorSet* colorSet) {
-                   Pellora::Match3Controller* c = controller.Get();
-                   return c && c->ExistsTapeContainerFor(colorSet);
+                   return controller && controller->ExistsTapeContainerFor(colorSet);
                  });
-  if (chosen)
-    chosen->OnPointerDown(p);
+  current->OnPointerDown(chosen, p);
 }
 
 Tape* PointerDownCatcher::ChooseTape(std::span<const kelvo::physics::RaycastHit> hits,

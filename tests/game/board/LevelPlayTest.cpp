@@ -16,6 +16,7 @@
 #include "game/scene/MainScene.h"
 #include "kelvo/render/Camera.h"
 #include "kelvo/ui/Image.h"
+#include "support/StandIns.h"
 
 namespace Pellora {
 namespace {
@@ -36,7 +37,7 @@ class LevelPlayTest : public testing::BoardFixture {
     levelObject->transform().SetParent(scene.levelContainer.Get());
   }
   void Play(int levelIndex = 0) {
-    level->Initialize(scene.gameManager, levelIndex);
+    level->Initialize(scene.gameManager, levelIndex, scene.match3Controller);
     level->StartPlaying();
   }
   static void Tap(Tape* t) { t->OnPointerDown(t->GetPositionAt(0.9f)); }
@@ -89,6 +90,7 @@ class LoopedLevelTest : public LevelPlayTest {
         settings);
     MainScene::Options options;
     options.levelTable = "";
+    testing_support::InstallStandIns(*engine_);
     scene = MainScene::Create(*engine_, options);
     levelObject->transform().SetParent(scene.levelContainer.Get());
   }
@@ -247,7 +249,7 @@ TEST_P(HintTest, AfterIdleSecondsTheHandPointsAtTheLastFreeTapeWithABox) {
   // The hand keeps playing until a tap stops it; the tap restarts the idle clock.
   RunSeconds(2.f);
   EXPECT_TRUE(hand.Playing());
-  level->OnPointerDown();
+  level->OnPointerDown(nullptr, {});
   EXPECT_FALSE(hand.Playing());
   RunSeconds(1.5f);
   EXPECT_FALSE(hand.Playing());

@@ -82,7 +82,7 @@ class PointerDownCatcherTest : public testing::BoardFixture {
   virtual void StartLevel() {
     level->Initialize(nullptr, 0);
     catcher->Initialize();
-    catcher->OnLevelStart();
+    catcher->OnLevelStart(level);
   }
 
   /// A recording tape (no meshes), noting its taps under `label`.
@@ -211,15 +211,14 @@ TEST_F(PointerDownCatcherTest, TapReachesTheTapeUnderTheFingerThroughDispatch) {
   EXPECT_TRUE(taps.empty());
 }
 
-TEST_F(PointerDownCatcherTest, RayMissingTheCatcherLogsAndReachesNoTape) {
+TEST_F(PointerDownCatcherTest, PressWithoutAHitOnTheCatcherLogsAndReachesNoTape) {
   std::vector<std::string> warnings;
   kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
     if (level == kelvo::LogLevel::Warning)
       warnings.push_back(m);
   });
-  kelvo::ui::PointerEventData data;
+  kelvo::ui::PointerEventData data;  // over R1, but the event system found nothing there
   data.position = ScreenOf({6.f, 1.5f, 0.01f});
-  catcher->gameObject().transform().SetPosition({100.f, 0.f, 0.01f});  // the collider moves away
   catcher->OnPointerDown(data);
   EXPECT_EQ(warnings, std::vector<std::string>{"No raycast hit"});
   EXPECT_TRUE(taps.empty());
