@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +18,8 @@
 #include "framework/hypercasual/device/OutsideServices.h"
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/board/Level.h"
+#include "game/loop/GameManager.h"
 #include "game/loop/Main.h"
 #include "game/scene/MainScene.h"
 #include "kelvo/core/Application.h"
@@ -25,6 +29,9 @@
 #include "kelvo/platform/HeadlessPlatform.h"
 #include "kelvo/platform/InputScript.h"
 #include "kelvo/platform/Run.h"
+#include "kelvo/resources/Prefab.h"
+#include "kelvo/resources/Resources.h"
+#include "kelvo/storage/AtomicFile.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/StandIns.h"
 
@@ -40,6 +47,11 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --plan                  with --autoplay: the bot taps each level in the level solver's winning
                           order ("plan" ends the line of a level played by it to the end); where
                           the game leaves the plan, a warning line and the bot's own choice
+  --level FILE            playtest: play this level (a .prefab.json file, or a resource path such
+                          as Levels/Level004) again and again; saved progress is neither read nor
+                          written
+  --level-index N         playtest the table's level for the level index N (0 = level 1), or
+                          play --level's level as index N (its colour deal, extra box offer)
   --input FILE            headless: scripted input (see the README)
   --screenshot PATH       save the last frame as PNG
   --screenshot-every K    headless: save every K-th frame into the folder given by --screenshot-dir
@@ -66,6 +78,8 @@ constexpr int kStallFrames = 60 * 60 * 10;
 
 struct ProgramOptions {
   int autoplay = 0;
+  std::string level;
+  std::optional<int> levelIndex;
   bool plan = false;
   int screenshotEvery = 0;
   std::string screenshotDir = "screenshots";
@@ -117,6 +131,20 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
       }
       (arg == "--autoplay" ? o.autoplay : o.screenshotEvery) = n;
       ++i;
+    } else if (arg == "--level") {
+      if (!hasValue) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      o.level = rest[++i];
+    } else if (arg == "--level-index") {
+      int n = 0;
+      if (!hasValue || !ParseCount(rest[i + 1], n)) {
+        error = arg + " takes a level index >= 0";
+        return std::nullopt;
+      }
+      o.levelIndex = n;
+      ++i;
     } else if (arg == "--screenshot-dir") {
       if (!hasValue) {
         error = arg + " needs a value";
@@ -160,6 +188,41 @@ std::string FramePath(const std::string& dir, int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06d.png", frame);
   return (std::filesystem::path(dir) / name).string();
+}
+
+// The level of --level: a prefab file, or a resource path under the assets.
+std::shared_ptr<kelvo::Prefab> LoadPlaytestLevel(const std::string& level, std::string& error) {
+  std::shared_ptr<kelvo::Prefab> templ;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(level, ec)) {
+    const std::optional<std::string> text = kelvo::AtomicFile::Read(level);
+    if (!text) {
+      error = level + ": cannot be read";
+      return nullptr;
+    }
+    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded()) {
+      error = level + ": not valid JSON";
+      return nullptr;
+    }
+    std::string why;
+    templ = kelvo::Prefab::FromJson(json, level, why);
+    if (!templ) {
+      error = level + ": " + why;
+      return nullptr;
+    }
+  } else {
+    templ = kelvo::Resources::Load<kelvo::Prefab>(level);
+    if (!templ) {
+      error = level + ": no such file or level resource";
+      return nullptr;
+    }
+  }
+  if (!templ->Root().GetComponent<Pellora::Level>()) {
+    error = level + ": its root carries no Level";
+    return nullptr;
+  }
+  return templ;
 }
 
 // The headless run: scripted input, the bot, screenshots; returns the exit code.
@@ -292,9 +355,23 @@ int main(int argc, char** argv) {
       sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), options->sdkArgs);
   sdkConfig.headless = config.headless;
   Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(sdkConfig));
-  if (!Pellora::MainScene::Build(engine)) {
+  const Pellora::MainScene scene = Pellora::MainScene::Create(engine);
+  if (!scene.main) {
     std::fprintf(stderr, "pellora: the main scene could not be built\n");
     return 1;
+  }
+  if (!options->level.empty() || options->levelIndex) {
+    Pellora::GameManager::Playtest playtest;
+    playtest.levelIndex = options->levelIndex.value_or(0);
+    if (!options->level.empty()) {
+      playtest.level = LoadPlaytestLevel(options->level, error);
+      if (!playtest.level) {
+        std::fprintf(stderr, "pellora: --level %s\n", error.c_str());
+        return 1;
+      }
+    }
+    if (Pellora::GameManager* game = scene.gameManager.Get())
+      game->SetPlaytest(std::move(playtest));
   }
 
   std::unique_ptr<Pellora::AutoPlayer> bot;

@@ -4,12 +4,14 @@
 #include <unordered_map>
 
 #include "game/authoring/BoardState.h"
+#include "game/board/ColorSetList.h"
 #include "game/board/Level.h"
 #include "game/board/Stickable.h"
 #include "game/board/Tape.h"
 #include "game/loop/GameSettings.h"
 #include "game/scene/ContainerBuilder.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/RandomStream.h"
 
 namespace Pellora::Authoring {
 
@@ -81,6 +83,25 @@ BoardModel BoardModel::FromLevel(Level& level, int levelIndex, std::string* erro
     }
   }
 
+  // The deal follows the level's peel order over its live tapes.
+  std::vector<Tape*> live;
+  for (const auto& r : level.Tapes())
+    if (Tape* t = r.Get())
+      live.push_back(t);
+  std::unordered_map<const Tape*, int> rankOf;
+  const std::vector<Tape*> peel = Level::PeelOrder(live);
+  for (std::size_t i = 0; i < peel.size(); ++i)
+    rankOf.emplace(peel[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (tapeOf[i] >= 0)
+      if (auto it = rankOf.find(dynamic_cast<Tape*>(all[i])); it != rankOf.end())
+        model.tapes[tapeOf[i]].peelRank = it->second;
+  if (!live.empty() && live.front()->colorSetList)
+    for (const ColorSet& set : live.front()->colorSetList->All())
+      model.palette.push_back(set.Name());
+  model.randomized = GameSettings::Randomize() && !level.manualColor && !model.palette.empty();
+  model.dealSettings = ColourDeal::FromGameSettings();
+
   const int slots = ContainerBuilder::kSlotCount;
   model.openBoxes = std::clamp(GameSettings::TapeContainerCount(), 0, slots);
   model.holderCapacity =
@@ -88,6 +109,35 @@ BoardModel BoardModel::FromLevel(Level& level, int levelIndex, std::string* erro
   model.lockedBoxes =
       levelIndex + 1 >= GameSettings::ExtraContainerUnlockLevel() ? slots - model.openBoxes : 0;
   return model;
+}
+
+BoardModel BoardModel::Dealt(int levelIndex) const {
+  if (!randomized)
+    return *this;
+  kelvo::RandomStream random(levelIndex);
+  ColourDeal deal;
+  if (!deal.Deal(TapeCount(), static_cast<int>(palette.size()), dealSettings, random))
+    return *this;
+  BoardModel out = *this;
+  // Colours numbered in order of first use, as FromLevel numbers them.
+  out.colourNames.clear();
+  std::vector<int> indexOf(palette.size(), -1);
+  const auto colour = [&](int set) {
+    int& i = indexOf[static_cast<std::size_t>(set)];
+    if (i < 0) {
+      i = static_cast<int>(out.colourNames.size());
+      out.colourNames.push_back(palette[static_cast<std::size_t>(set)]);
+    }
+    return i;
+  };
+  out.sequence.clear();
+  for (const int box : deal.boxes)
+    out.sequence.push_back(colour(box));
+  for (TapeInfo& t : out.tapes) {
+    t.colour = colour(deal.tapes[static_cast<std::size_t>(t.peelRank)]);
+    t.name = std::string(Tape::prefix) + out.colourNames[static_cast<std::size_t>(t.colour)];
+  }
+  return out;
 }
 
 }  // namespace Pellora::Authoring

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/authoring/TapeSet.h"
+#include "game/board/ColourDeal.h"
 
 namespace Pellora {
 class Level;
@@ -33,6 +34,8 @@ class BoardModel {
     TapeSet need;
     /// A picture that never falls lies over it.
     bool stuck = false;
+    /// Place in the level's peel order, which the colour deal follows.
+    int peelRank = 0;
   };
 
   std::vector<TapeInfo> tapes;
@@ -47,11 +50,20 @@ class BoardModel {
   /// Locked extra boxes dealt at the start: the scene's slots beyond the open ones, from the
   /// level number ExtraContainerUnlockLevel on.
   int lockedBoxes = 0;
+  /// Whether the game deals the colours anew for each level index (GameSettings Randomize and
+  /// the level does not keep its authored colours).
+  bool randomized = false;
+  /// The colour-set names the deal draws from, in list order.
+  std::vector<std::string> palette;
+  ColourDeal::Settings dealSettings;
 
   /// The model of `level` after Level::Initialize(nullptr, levelIndex), with the game settings
   /// and the main scene's row (ContainerBuilder). Levels with more than TapeSet::kMax tapes or
   /// more than 16 colours give an error and an empty model.
   static BoardModel FromLevel(Level& level, int levelIndex, std::string* error = nullptr);
+  /// The model as the game deals it for `levelIndex` (itself when the colours are not dealt),
+  /// computed without the engine: safe off the main thread.
+  BoardModel Dealt(int levelIndex) const;
   /// Whether `tape` is free once `removed` are gone.
   bool Free(int tape, const TapeSet& removed) const {
     return !tapes[tape].stuck && tapes[tape].need.SubsetOf(removed);

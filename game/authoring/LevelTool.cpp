@@ -1,5 +1,6 @@
 #include "game/authoring/LevelTool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,10 +9,12 @@
 #include <sstream>
 
 #include "game/authoring/BoardModel.h"
+#include "game/authoring/CurveChart.h"
 #include "game/authoring/LevelChecker.h"
 #include "game/authoring/LevelExpander.h"
 #include "game/authoring/LevelGenerator.h"
 #include "game/authoring/LevelSession.h"
+#include "game/authoring/LevelStats.h"
 #include "game/authoring/PreviewRenderer.h"
 #include "game/authoring/Solver.h"
 #include "game/board/Level.h"
@@ -22,6 +25,9 @@
 namespace Pellora::Authoring {
 namespace {
 
+/// Deals per level the check's bots play unless --runs says otherwise.
+constexpr int kCheckRuns = 20;
+
 /// Options and positional arguments of one command.
 struct Args {
   std::vector<std::string> positional;
@@ -31,7 +37,9 @@ struct Args {
   long long seed = 1, tableCount = 0;
   double maxGreedy = 1.0;
   long long limit = 2'000'000;
-  bool dryRun = false;
+  int threads = 0;
+  std::optional<int> checkRuns;
+  bool dryRun = false, json = false, numbers = false;
   std::string error;
 };
 
@@ -83,6 +91,14 @@ Args Parse(const std::vector<std::string>& in, std::size_t first) {
     } else if (s == "--runs") {
       number(0, n);
       a.runs = static_cast<int>(n);
+      a.checkRuns = a.runs;
+    } else if (s == "--threads") {
+      number(0, n);
+      a.threads = static_cast<int>(n);
+    } else if (s == "--json") {
+      a.json = true;
+    } else if (s == "--numbers") {
+      a.numbers = true;
     } else if (s == "--tapes") {
       number(3, n);
       a.tapes = static_cast<int>(n);
@@ -236,12 +252,77 @@ int Check(const Args& a) {
         b.minX >= b.maxX || b.minY >= b.maxY)
       return Usage("--bounds: expected MINX,MINY,MAXX,MAXY");
   }
+  const std::string table = a.positional.empty() ? std::string("Main") : a.positional[0];
   LevelSession session(a.assets);
   std::string report;
-  const int failing = LevelChecker::CheckTable(
-      session, a.positional.empty() ? std::string("Main") : a.positional[0], options, report);
+  const int failing = LevelChecker::CheckTable(session, table, options, report);
   (failing == 0 ? std::cout : std::cerr) << report;
+  if (failing < 0)
+    return 1;
+  // How the bots fare, for the record; the solver's verdict above decides.
+  std::vector<LevelStats::Entry> entries;
+  std::string error;
+  if (LevelStats::LoadTable(session, table, entries, error)) {
+    LevelStats::Options stats;
+    stats.runs = a.checkRuns.value_or(kCheckRuns);
+    stats.threads = a.threads;
+    stats.solve = false;
+    std::cout << "bots over " << stats.runs << " deals per level:\n"
+              << LevelStats::Table(LevelStats::Measure(entries, stats), false);
+  }
   return failing == 0 ? 0 : 1;
+}
+
+int Stats(const Args& a) {
+  if (!a.positional.empty())
+    return Usage("stats takes no LEVEL (--table NAME names the table)");
+  LevelSession session(a.assets);
+  std::vector<LevelStats::Entry> entries;
+  std::string error;
+  if (!LevelStats::LoadTable(session, a.table.empty() ? std::string("Main") : a.table, entries,
+                             error)) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  LevelStats::Options options;
+  options.runs = a.runs;
+  options.threads = a.threads;
+  options.stateLimit = static_cast<std::size_t>(a.limit);
+  const std::vector<LevelStats::Figures> figures = LevelStats::Measure(entries, options);
+  if (a.json)
+    std::cout << LevelStats::Json(figures, a.runs).dump(2) << '\n';
+  else
+    std::cout << LevelStats::Table(figures, true);
+  const bool failed = std::any_of(figures.begin(), figures.end(), [](const auto& f) {
+    return !f.error.empty() || !f.solvable[0] || !f.solvable[1];
+  });
+  return failed ? 1 : 0;
+}
+
+int Chart(const Args& a) {
+  if (a.positional.size() != 1)
+    return Usage("chart takes one OUT.png");
+  const std::string table = a.table.empty() ? std::string("Main") : a.table;
+  LevelSession session(a.assets);
+  std::vector<LevelStats::Entry> entries;
+  std::string error;
+  if (!LevelStats::LoadTable(session, table, entries, error)) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  LevelStats::Options options;
+  options.runs = a.runs;
+  options.threads = a.threads;
+  options.solve = false;
+  const std::vector<LevelStats::Figures> figures = LevelStats::Measure(entries, options);
+  const std::string title = "LevelTables/" + table + ": win rates over " + std::to_string(a.runs) +
+                            " colour deals per level";
+  if (!CurveChart::Render(figures, title, a.positional[0], error)) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  std::cout << a.positional[0] << " written\n";
+  return 0;
 }
 
 int Preview(const Args& a) {
@@ -307,10 +388,18 @@ std::string LevelTool::Usage() {
          "      can the level be won with the game's settings and the colours dealt for index I\n"
          "      (default 0)? prints a winning tap order and difficulty figures\n"
          "  pellora-levels check [TABLE] [--bounds MINX,MINY,MAXX,MAXY] [--limit STATES]\n"
+         "                 [--runs N] [--threads T]\n"
          "      check every level of LevelTables/TABLE (default Main): placement, colours, and\n"
          "      winnable without the extra box at indices i and i + count; --bounds is the\n"
          "      rectangle stickables must stay in (default -2.2,-2.6,2.2,4.8: the picture area\n"
-         "      the main scene shows above the boxes, under the top bar)\n"
+         "      the main scene shows above the boxes, under the top bar); then the bots' win\n"
+         "      rates over N deals per level (default 20)\n"
+         "  pellora-levels stats [--table NAME] [--runs N] [--json] [--threads T]\n"
+         "      every level of the table played by the random, greedy and lookahead bots over N\n"
+         "      colour deals (default 200; the deals of passes i, i + count, ...), extra box off:\n"
+         "      win rates, peak holder fill, dead ends, the solver's verdict at both passes\n"
+         "  pellora-levels chart OUT.png [--table NAME] [--runs N] [--threads T]\n"
+         "      plot the three bots' win rates per level (hard levels marked) as a PNG\n"
          "  pellora-levels preview LEVEL --out PNG [--index I] [--size WxH]\n"
          "  pellora-levels preview --table TABLE --out SHEET.png [--columns N] [--size WxH]\n"
          "      draw a level (or a contact sheet of a table) with the game's renderer\n"
@@ -341,6 +430,10 @@ int LevelTool::Run(const std::vector<std::string>& args) {
     return Check(a);
   if (command == "preview")
     return Preview(a);
+  if (command == "stats")
+    return Stats(a);
+  if (command == "chart")
+    return Chart(a);
   if (command == "generate")
     return Generate(a);
   return Authoring::Usage("unknown command " + command);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "game/board/ColourDeal.h"
 #include "game/board/Stage.h"
 #include "game/board/Stickable.h"
 #include "game/board/Tape.h"
@@ -19,27 +20,12 @@
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/core/Random.h"
+#include "kelvo/core/RandomStream.h"
 #include "kelvo/render/Camera.h"
 #include "kelvo/tween/Tweens.h"
 
 namespace Pellora {
 namespace {
-
-// One uniform key per element in list order, then a stable sort by key.
-template <class T>
-std::vector<T> Shuffle(const std::vector<T>& items) {
-  std::vector<std::pair<float, T>> keyed;
-  keyed.reserve(items.size());
-  for (const T& item : items)
-    keyed.emplace_back(kelvo::Random::Value(), item);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> out;
-  out.reserve(items.size());
-  for (auto& [key, item] : keyed)
-    out.push_back(item);
-  return out;
-}
 
 std::string Format(std::string text, const std::string& a, const std::string& b) {
   const auto put = [&text](const std::string& tag, const std::string& value) {
@@ -327,63 +313,42 @@ std::vector<Tape*> Level::PeelOrder(const std::vector<Tape*>& tapes) {
 }
 
 void Level::RandomizeColor(int levelIndex) {
-  kelvo::Random::InitState(levelIndex);
+  // Drawn from a stream seeded like the shared generator; the shared one continues from it.
+  kelvo::RandomStream random(levelIndex);
+  const auto handBack = [&random] {
+    const kelvo::RandomStream::State& s = random.GetState();
+    kelvo::Random::SetState({s.s0, s.s1, s.s2, s.s3});
+  };
   const std::vector<Tape*> live = LiveTapes();
   const std::vector<Tape*> peelOrder = PeelOrder(live);
   if (live.empty() || !live.front()->colorSetList) {
     kelvo::Log::Error("Level " + gameObject().Name() + ": no tape with a colour set list to deal");
+    handBack();
     return;
   }
 
-  const std::vector<ColorSet>& all = live.front()->colorSetList->All();
-  std::vector<const ColorSet*> palette;
-  palette.reserve(all.size());
-  for (const ColorSet& set : all)
-    palette.push_back(&set);
-
+  const std::vector<ColorSet>& palette = live.front()->colorSetList->All();
   const int tapeCount = static_cast<int>(live.size());
-  const int n =
-      std::min({tapeCount / 3, static_cast<int>(palette.size()), GameSettings::MaxColors()});
-  const int c = kelvo::Random::Range(std::min(GameSettings::MinColors(), n), n + 1);
-  if (c < 1) {
+  ColourDeal deal;
+  const bool dealt = deal.Deal(tapeCount, static_cast<int>(palette.size()),
+                               ColourDeal::FromGameSettings(), random);
+  handBack();
+  if (!dealt) {
     // Fewer than three tapes, an empty palette or no colours allowed: nothing can be dealt.
     kelvo::Log::Error("Level " + gameObject().Name() + ": no colour to deal to " +
                       std::to_string(tapeCount) + " tapes");
     return;
   }
-
-  std::vector<const ColorSet*> chosen = Shuffle(palette);
-  chosen.resize(static_cast<std::size_t>(c));
-
-  containerColorSets = chosen;
-  while (3 * static_cast<int>(containerColorSets.size()) < tapeCount) {
-    containerColorSets.push_back(chosen[static_cast<std::size_t>(kelvo::Random::Range(0, c))]);
-  }
-  containerColorSets = Shuffle(containerColorSets);
-
-  const std::size_t window = static_cast<std::size_t>(std::max(
-      0, GameSettings::TemporaryTapeContainerCapacity() + 3 * GameSettings::TapeContainerCount()));
-  std::vector<const ColorSet*> deal;
-  std::vector<const ColorSet*> chunk;
-  for (const ColorSet* box : containerColorSets) {
-    for (int k = 0; k < 3; ++k) {
-      chunk.push_back(box);
-      if (chunk.size() == window) {
-        for (const ColorSet* set : Shuffle(chunk))
-          deal.push_back(set);
-        chunk.clear();
-      }
-    }
-  }
-  for (const ColorSet* set : Shuffle(chunk))
-    deal.push_back(set);
-
-  for (std::size_t i = 0; i < peelOrder.size() && i < deal.size(); ++i) {
-    peelOrder[i]->gameObject().SetName(std::string(Tape::prefix) + deal[i]->Name());
+  containerColorSets.clear();
+  for (const int box : deal.boxes)
+    containerColorSets.push_back(&palette[static_cast<std::size_t>(box)]);
+  for (std::size_t i = 0; i < peelOrder.size() && i < deal.tapes.size(); ++i) {
+    peelOrder[i]->gameObject().SetName(std::string(Tape::prefix) +
+                                       palette[static_cast<std::size_t>(deal.tapes[i])].Name());
   }
   if (kelvo::Application::IsEditor()) {
     kelvo::Log::Info(
-        Format("Tapes: {0}, Colors: {1}", std::to_string(tapeCount), std::to_string(c)));
+        Format("Tapes: {0}, Colors: {1}", std::to_string(tapeCount), std::to_string(deal.colours)));
   }
 }
 

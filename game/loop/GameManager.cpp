@@ -68,7 +68,12 @@ void GameManager::SetSeEnabled(bool value) {
   if (value == playData.seEnabled)
     return;
   playData.seEnabled = value;
-  playData.Save();
+  SaveProgress();
+}
+
+void GameManager::SaveProgress() {
+  if (!playtest)
+    playData.Save();
 }
 
 int GameManager::LevelTableCount() const {
@@ -80,7 +85,12 @@ kelvo::Routine GameManager::StartGame() {
 }
 
 void GameManager::Initialize() {
-  playData = PlayData::Load(1);
+  if (playtest) {
+    playData = Pellora::PlayData{};
+    playData.levelIndex = playtest->levelIndex;
+  } else {
+    playData = PlayData::Load(1);
+  }
   ApplySeVolume(playData.seEnabled);
   if (GameSettings::RecordMode() && hand)
     hand->SetDisplayAlways(true);
@@ -133,7 +143,14 @@ void GameManager::LoadLevel(bool afterRetry) {
   }
   currentLevel.Reset();
 
-  if (LevelTableCount() > 0) {
+  if (playtest && playtest->level) {
+    if (kelvo::GameObject* copy = kelvo::Instantiate(playtest->level, levelContainer.Get())) {
+      copy->SetName(playtest->level->Root().Name());
+      currentLevel = kelvo::Ref<Level>(copy->GetComponent<Level>());
+      if (!currentLevel)
+        kelvo::Log::Error(playtest->level->Path() + ": the template's root has no Level");
+    }
+  } else if (LevelTableCount() > 0) {
     if (std::shared_ptr<kelvo::Prefab> templ = levelTable->LoadTemplate(playData.levelIndex)) {
       kelvo::GameObject* copy = kelvo::Instantiate(templ, levelContainer.Get());
       if (copy) {
@@ -216,7 +233,8 @@ kelvo::Routine GameManager::LevelLoop(kelvo::Ref<GameManager> self) {
       const bool justLooped = self->playData.levelIndex == self->LevelTableCount();
       if (Orvik::HyperCasual::SystemService* service = Main::SystemService())
         service->OnLevelEnd(0, self->playData.levelIndex + 1, justLooped, true);
-      self->playData.levelIndex += 1;
+      if (!self->playtest)
+        self->playData.levelIndex += 1;
       kind = "completed";
     } else if (state == Level::State::Failed) {
       PlaySe("level_failed");
@@ -233,7 +251,7 @@ kelvo::Routine GameManager::LevelLoop(kelvo::Ref<GameManager> self) {
     // Finish.
     if (self->OnLevelFinished)
       self->OnLevelFinished(levelNumber, kind);
-    self->playData.Save();
+    self->SaveProgress();
     if (!GameSettings::HideAd() && levelNumber >= GameSettings::InterstitialUnlockLevel()) {
       if (Orvik::HyperCasual::SystemService* service = Main::SystemService()) {
         co_await service->CoTryShowInterstitial(
@@ -331,7 +349,7 @@ void GameManager::MoveLevel_Debug(int levelIndex) {
   if (hardLevelAnimation)
     hardLevelAnimation->Stop();
   playData.levelIndex = levelIndex < 0 ? 0 : levelIndex;
-  playData.Save();
+  SaveProgress();
   retry = true;
 }
 

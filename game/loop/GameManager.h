@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/loop/PlayData.h"
@@ -26,6 +27,7 @@
 
 namespace kelvo {
 class GameObject;
+class Prefab;
 class Transform;
 }  // namespace kelvo
 namespace kelvo::render {
@@ -83,6 +85,16 @@ class GameManager : public kelvo::Component {
   /// The placement of a rewarded ad for `adPlace`: "<adPlace>_<position in the table, from 1>".
   std::string RewardedPlacement(const std::string& adPlace) const;
 
+  /// A playtest: the loop plays one level again and again (after a win too) at a fixed level
+  /// index, and neither reads nor writes the saved progress. Set before the loop's first step.
+  struct Playtest {
+    /// The level to play; empty: the table's level for `levelIndex`.
+    std::shared_ptr<kelvo::Prefab> level;
+    int levelIndex = 0;
+  };
+  void SetPlaytest(Playtest playtest) { this->playtest = std::move(playtest); }
+  bool Playtesting() const { return playtest.has_value(); }
+
   /// Called at each level's end with its number and "completed", "failed" or "retry" (may be
   /// empty; the program's bot and reports use it).
   std::function<void(int levelNumber, const std::string& kind)> OnLevelFinished;
@@ -122,8 +134,11 @@ class GameManager : public kelvo::Component {
   void UpdateHand();
   void ApplySeVolume(bool enabled) const;
   int LevelTableCount() const;
+  /// Saves the play data, unless playtesting.
+  void SaveProgress();
 
   kelvo::Ref<Level> currentLevel;
+  std::optional<Playtest> playtest;
   Pellora::PlayData playData;
   bool retry = false;
   int finishedLevelCount = 0;

@@ -14,6 +14,8 @@
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/render/Animation.h"
+#include "kelvo/resources/Prefab.h"
+#include "kelvo/resources/Resources.h"
 #include "kelvo/storage/AtomicFile.h"
 #include "kelvo/ui/Text.h"
 
@@ -68,6 +70,40 @@ TEST_F(GameLoopTest, CompletingIndexFourReportsWaveFiveSavesFiveAndShowsComplete
   EXPECT_THAT(ShownPlacements(), ElementsAre("completed_5"));
   EXPECT_EQ(StageLabel(), "STAGE 6");
   EXPECT_THAT(Waves("level_start"), ElementsAre(5, 6));
+}
+
+// A playtest plays its level again after a win, at its own index, and leaves the saved
+// progress alone: the table's level for an index, or a template given outright.
+class PlaytestTest : public GameLoopTest {
+ protected:
+  void PlaysAgainAndSavesNothing(GameManager::Playtest playtest) {
+    Table({"Tests/Empty", "Tests/Empty", "Tests/One"});
+    Start(1);
+    if (playtest.level == nullptr && playtest.levelIndex < 0) {
+      playtest.levelIndex = 0;  // the table's entry 0 is the empty board: the template wins
+      playtest.level = kelvo::Resources::Load<kelvo::Prefab>("Tests/One");
+      ASSERT_NE(playtest.level, nullptr);
+    }
+    Game().SetPlaytest(playtest);
+    Step();
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(CurrentLevel()->gameObject().Name(), "Tests/One");
+    EXPECT_EQ(StageLabel(), "STAGE " + std::to_string(playtest.levelIndex + 1));
+    const Level* first = CurrentLevel();
+    ASSERT_TRUE(CompleteLevel());
+    ASSERT_TRUE(RunUntil([&] { return CurrentLevel() != first && Playing(); }));
+    EXPECT_EQ(Game().PlayData().levelIndex, playtest.levelIndex);
+    EXPECT_EQ(CurrentLevel()->gameObject().Name(), "Tests/One");
+    EXPECT_EQ(PlayData::Load(1).levelIndex, 1);
+  }
+};
+
+TEST_F(PlaytestTest, TheTablesLevelForAnIndex) {
+  PlaysAgainAndSavesNothing({nullptr, 2});
+}
+
+TEST_F(PlaytestTest, ALevelTemplate) {
+  PlaysAgainAndSavesNothing({nullptr, -1});  // the helper loads the template once running
 }
 
 TEST_F(GameLoopTest, FailedLevelWaitsThenReloadsTheSameIndex) {

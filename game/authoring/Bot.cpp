@@ -1,0 +1,155 @@
+#include "game/authoring/Bot.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "game/authoring/BoardState.h"
+#include "kelvo/core/RandomStream.h"
+
+namespace Pellora::Authoring {
+namespace {
+
+constexpr int kNotComing = 1 << 20;
+
+/// A free tape with somewhere to go, and what the autoplay chooser weighs about it.
+struct Candidate {
+  int tape = 0;
+  bool box = false;
+  int freesWithBox = 0;
+  int freesOther = 0;
+  int need = 0;
+  int waiting = 0;
+};
+
+bool Playable(const BoardModel& m, const BoardState& s, int t) {
+  return !s.removed.Has(t) && m.Free(t, s.removed) && s.Destination(m, t) >= 0;
+}
+
+bool DeadEnd(const BoardModel& m, const BoardState& s) {
+  if (s.Won(m))
+    return false;
+  for (int t = 0; t < m.TapeCount(); ++t)
+    if (Playable(m, s, t))
+      return false;
+  return true;
+}
+
+/// Boxes still to come before a box of `colour` arrives (0: the next one).
+int Need(const BoardModel& m, const BoardState& s, int colour) {
+  for (int i = s.nextColour; i < static_cast<int>(m.sequence.size()); ++i)
+    if (m.sequence[i] == colour)
+      return i - s.nextColour;
+  return kNotComing;
+}
+
+bool HasBox(const BoardState& s, int colour) {
+  for (int b = 0; b < s.boxes; ++b)
+    if (s.boxColour[b] == colour && s.boxCount[b] < 3)
+      return true;
+  return false;
+}
+
+std::vector<Candidate> Candidates(const BoardModel& m, const BoardState& s, bool weigh) {
+  std::vector<Candidate> out;
+  for (int t = 0; t < m.TapeCount(); ++t) {
+    if (!Playable(m, s, t))
+      continue;
+    Candidate c;
+    c.tape = t;
+    const int colour = m.tapes[t].colour;
+    c.box = s.Destination(m, t) == 0;
+    if (weigh) {
+      TapeSet after = s.removed;
+      after.Add(t);
+      for (int y = 0; y < m.TapeCount(); ++y) {
+        if (y == t || s.removed.Has(y) || m.Free(y, s.removed) || !m.Free(y, after))
+          continue;
+        (HasBox(s, m.tapes[y].colour) ? c.freesWithBox : c.freesOther) += 1;
+      }
+      c.need = Need(m, s, colour);
+      c.waiting = colour < BoardState::kMaxHolder ? s.holder[colour] : 0;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+/// The candidates in the autoplay chooser's order of preference, best first.
+void Rank(std::vector<Candidate>& c) {
+  const bool anyBox = std::any_of(c.begin(), c.end(), [](const Candidate& x) { return x.box; });
+  if (anyBox) {
+    // Into a box: the tape that frees the most, the top of the stack among equals.
+    std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) {
+      return std::make_tuple(a.box, a.freesWithBox, a.freesOther, a.tape) >
+             std::make_tuple(b.box, b.freesWithBox, b.freesOther, b.tape);
+    });
+    return;
+  }
+  std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) {
+    return std::make_tuple(-a.freesWithBox, a.need, -a.waiting, -a.freesOther, -a.tape) <
+           std::make_tuple(-b.freesWithBox, b.need, -b.waiting, -b.freesOther, -b.tape);
+  });
+}
+
+/// Whether some tap from `s` leads to a state that is not a dead end.
+bool SomeTapStaysClear(const BoardModel& m, const BoardState& s) {
+  for (int t = 0; t < m.TapeCount(); ++t) {
+    if (!Playable(m, s, t))
+      continue;
+    BoardState next = s;
+    next.Tap(m, t);
+    if (!DeadEnd(m, next))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* Bot::Name(Kind kind) {
+  switch (kind) {
+    case Kind::Random:
+      return "random";
+    case Kind::Greedy:
+      return "greedy";
+    case Kind::Lookahead:
+      return "lookahead";
+  }
+  return "?";
+}
+
+Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed) {
+  Game game;
+  kelvo::RandomStream random(static_cast<int>(seed ^ (seed >> 32)));
+  BoardState s = BoardState::Start(model);
+  while (!s.Won(model)) {
+    std::vector<Candidate> c = Candidates(model, s, kind != Kind::Random);
+    if (c.empty())
+      break;  // a dead end
+    int tape = c.front().tape;
+    if (kind == Kind::Random) {
+      tape = c[static_cast<std::size_t>(random.Range(0, static_cast<int>(c.size())))].tape;
+    } else {
+      Rank(c);
+      tape = c.front().tape;
+      if (kind == Kind::Lookahead) {
+        for (const Candidate& x : c) {
+          BoardState next = s;
+          next.Tap(model, x.tape);
+          if (next.Won(model) || (!DeadEnd(model, next) && SomeTapStaysClear(model, next))) {
+            tape = x.tape;
+            break;
+          }
+        }
+      }
+    }
+    s.Tap(model, tape);
+    ++game.taps;
+    game.peakHolder = std::max(game.peakHolder, s.HolderCount());
+  }
+  game.won = s.Won(model);
+  return game;
+}
+
+}  // namespace Pellora::Authoring
