@@ -28,6 +28,7 @@
 #include "game/loop/LevelTable.h"
 #include "game/loop/Main.h"
 #include "game/loop/PlayData.h"
+#include "game/loop/StringTable.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/HardLevelAnimation.h"
@@ -35,6 +36,7 @@
 #include "game/presentation/PointerDownCatcher.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/RewardPopup.h"
+#include "game/presentation/TeachingLine.h"
 #include "game/presentation/TutorialHand.h"
 #include "game/presentation/UserInput.h"
 
@@ -44,6 +46,7 @@ void RegisterGameTypes() {
   GameSettings::RegisterType();
   LevelTable::RegisterType();
   PlayData::RegisterType();
+  StringTable::RegisterType();
   ColorSetList::RegisterType();
   Level::RegisterType();
   Stage::RegisterType();
@@ -77,6 +80,7 @@ void RegisterGameTypes() {
   Popup::RegisterType();
   PausePopup::RegisterType();
   RewardPopup::RegisterType();
+  TeachingLine::RegisterType();
   TutorialHand::RegisterType();
 }
 

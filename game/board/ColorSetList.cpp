@@ -22,6 +22,10 @@ bool FieldCodec<Pellora::ColorSet>::Read(Pellora::ColorSet& out, const nlohmann:
       it != j.end() && !FieldCodec<Color>::Read(c._rollColor, *it, ctx)) {
     return false;
   }
+  if (auto it = j.find("_symbol");
+      it != j.end() && !FieldCodec<std::string>::Read(c._symbol, *it, ctx)) {
+    return false;
+  }
   out = std::move(c);
   return true;
 }

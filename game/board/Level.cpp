@@ -64,6 +64,7 @@ void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
   for (Tape* tape : LiveTapes()) {
     tape->UpdateTapeColors(true);
     tape->UpdateMesh();
+    tape->UpdateColorPattern();
   }
 
   if (containerColorSets.empty()) {
@@ -114,6 +115,8 @@ kelvo::Routine Level::CheckDeadlock(kelvo::Ref<Level> self) {
     if (!level || level->currentState != State::Playing)
       co_return;
     if (level->IsDeadlock()) {
+      if (GameManager* manager = level->GetGameManager())
+        manager->Vibrate(true);
       level->offerAnswered = false;
       level->offerGranted = false;
       Pellora::Match3Controller* controller = level->Match3Controller();
@@ -209,6 +212,8 @@ void Level::OnPointerDown(Tape* tape, const kelvo::Vector3& point) {
     }
   }
   lastInputTime = kelvo::Time::Now();
+  if (GameManager* manager = GetGameManager())
+    manager->OnBoardTapped();
   if (tape)
     tape->OnPointerDown(point);
 }
@@ -253,6 +258,11 @@ kelvo::Quaternion Level::CameraRotation() const {
   if (Stage* s = stage.Get())
     return s->CameraRotation();
   return kelvo::Quaternion{1.f, 0.f, 0.f, 0.f};
+}
+
+void Level::UpdateColorPatterns() const {
+  for (Tape* tape : LiveTapes())
+    tape->UpdateColorPattern();
 }
 
 std::vector<Tape*> Level::LiveTapes() const {

@@ -49,6 +49,8 @@ class Level : public kelvo::Component {
   /// Starts play: Playing, the idle clock, the boxes, and the dead-end check (its first pass
   /// runs within this call). Called once by the game loop right after Initialize.
   void StartPlaying();
+  /// Shows or hides every tape's colour symbol after the player's switch changed.
+  void UpdateColorPatterns() const;
   /// Every pointer-down on the board, with the tape the catcher chose under the finger (nullptr
   /// for none) and the point on the catcher: stops the hint hand (unless in record mode),
   /// restarts the idle clock, then the tape gets the tap.

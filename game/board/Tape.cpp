@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/hypercasual/sound/SoundManager.h"
+#include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
 #include "game/loop/GameSettings.h"
@@ -47,8 +48,9 @@ void Tape::Initialize(int order) {
     body->Sleep();
   if (auto* arrow = arrowRenderer.Get()) {
     arrowAlpha = arrow->GetColor().a;
+    // Grows with wide tapes, never shrinks below its authored size: it must read on a phone.
     kelvo::Transform& t = arrow->transform();
-    t.SetLocalScale(t.LocalScale() * (2.f * width));
+    t.SetLocalScale(t.LocalScale() * std::max(2.f * width, 1.f));
   }
   const kelvo::Transform& t = transform();
   const kelvo::Vector3 right = t.Position() + t.Rotation() * kelvo::Vector3{width * 0.5f, 0.f, 0.f};
@@ -68,8 +70,12 @@ void Tape::InitializeOrder(int order) {
   this->order = order;
   SetRendererOrder(meshRenderer, 2 * order);
   SetRendererOrder(fadeMeshRenderer, 2 * order);
+  // Below the tape's own order, above everything under it.
+  SetRendererOrder(shadowRenderer, 2 * order - 1);
   if (auto* arrow = arrowRenderer.Get())
     arrow->SetSortingOrder(2 * order + 1);
+  if (auto* symbol = symbolRenderer.Get())
+    symbol->SetSortingOrder(2 * order + 1);
   if (auto* box = boxCollider.Get()) {
     const float s = length + DefaultPeeledLength() * flapShadow;
     box->SetSize({width, s, kColliderDepth});
@@ -212,6 +218,25 @@ void Tape::UpdateArrowPosition() {
   t.SetLocalRotation(kelvo::math::AngleAxis(-peelRadian * 57.29578f, {1.f, 0.f, 0.f}));
 }
 
+void Tape::UpdateColorPattern() {
+  kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get();
+  if (!symbol)
+    return;
+  const bool show = !removed && ColorPattern::Enabled();
+  std::shared_ptr<kelvo::render::Sprite> sprite =
+      show ? ColorPattern::SymbolOf(ColorSet()) : nullptr;
+  symbol->SetEnabled(sprite != nullptr);
+  if (!sprite)
+    return;
+  // In the middle of the flat part, 0.6 of the tape's width across.
+  const float spriteSize = std::max(sprite->Size().x, 0.001f);
+  symbol->SetSprite(std::move(sprite));
+  kelvo::Transform& t = symbol->transform();
+  const float size = std::min(width, length) * 0.6f / spriteSize;
+  t.SetLocalPosition({0.f, length * 0.5f, 0.f});
+  t.SetLocalScale({size, size, size});
+}
+
 void Tape::HideArrow() {
   if (auto* arrow = arrowRenderer.Get())
     arrow->SetEnabled(false);
@@ -279,6 +304,8 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
                       tape->UpdateT(v);
                   }).SetEase(kelvo::tween::Ease::InSine));
   const int soundId = PlayPeelingSe();
+  if (GameManager* manager = Main::GameManager())
+    manager->Vibrate(false);
   sequence.AppendCallback([soundId] {
     if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
       sound->StopSe(soundId, 0.f);
@@ -290,6 +317,10 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
     removed = true;
     if (auto* box = boxCollider.Get())
       box->SetEnabled(false);
+    // Off the board: it casts no shadow there and its symbol goes with the colour to the box.
+    if (auto* shadow = shadowRenderer.Get())
+      shadow->SetEnabled(false);
+    UpdateColorPattern();
     SetRendererOrder(meshRenderer, kPeelingFlatOrder);
     if (auto* arrow = arrowRenderer.Get())
       arrow->SetSortingOrder(kPeelingArrowOrder);
@@ -435,6 +466,9 @@ void Tape::RegisterType() {
       .Field("colorSetList", &Tape::colorSetList)
       .Field("arrowRenderer", &Tape::arrowRenderer)
       .Field("rigidbody", &Tape::rigidbody)
+      .Field("shadowRenderer", &Tape::shadowRenderer)
+      .Field("shadowFilter", &Tape::shadowFilter)
+      .Field("symbolRenderer", &Tape::symbolRenderer)
       .Field("width", &Tape::width)
       .Field("length", &Tape::length);
 }

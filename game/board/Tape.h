@@ -52,6 +52,13 @@ class Tape : public Stickable {
   static constexpr int kStripIndices = 36;
   static constexpr int kFadeVertices = 4;
   static constexpr int kFadeIndices = 6;
+  static constexpr int kShadowVertices = 8;
+  static constexpr int kShadowIndices = 30;
+  /// The shadow cast on what lies under the flat part: world offset (light from the top left)
+  /// and the width of its soft edge, in world units; the alpha of its core.
+  static constexpr kelvo::Vector2 kShadowOffset{0.045f, -0.07f};
+  static constexpr float kShadowBlur = 0.08f;
+  static constexpr float kShadowAlpha = 0.42f;
 
   Tape() = default;
 
@@ -103,6 +110,9 @@ class Tape : public Stickable {
   void HideArrow();
   /// Enables the arrow and fades its alpha in from 0 to its authored value over 0.1 s.
   void FadeInArrow();
+  /// Shows the colour set's symbol in the middle of the flat part while colour patterns are on
+  /// and the tape lies on the board.
+  void UpdateColorPattern();
 
   // Peeling.
   /// Starts a peel towards the t GetNextT allows: a full peel (after the controller has
@@ -125,7 +135,7 @@ class Tape : public Stickable {
   // Drawing.
   /// Recomputes the vertex colours from the colour set, the flap state and the highlight.
   void UpdateTapeColors(bool updateMeshColor);
-  /// Rebuilds the flat and peeled meshes; with the fold at 0 both holders are emptied.
+  /// Rebuilds the flat and peeled meshes and the shadow; with the fold at 0 all are emptied.
   void UpdateMesh();
   /// Hands the current colour arrays to the built meshes.
   void UpdateMeshColor();
@@ -156,6 +166,11 @@ class Tape : public Stickable {
   std::shared_ptr<ColorSetList> colorSetList;
   kelvo::Ref<kelvo::render::SpriteRenderer> arrowRenderer;
   kelvo::Ref<kelvo::physics::Rigidbody> rigidbody;
+  /// The soft shadow under the flat part, sorted just below the tape (may be empty).
+  kelvo::Ref<kelvo::render::MeshRenderer> shadowRenderer;
+  kelvo::Ref<kelvo::render::MeshFilter> shadowFilter;
+  /// The colour symbol (may be empty).
+  kelvo::Ref<kelvo::render::SpriteRenderer> symbolRenderer;
   float width = 0.5f;
   float length = 1.f;
 
@@ -167,6 +182,7 @@ class Tape : public Stickable {
   void NotifyLevel();
   void FillTapeMesh();
   void FillPeeledMesh();
+  void UpdateShadowMesh();
 
   // Peel state.
   bool removing = false;
@@ -200,6 +216,10 @@ class Tape : public Stickable {
   std::array<kelvo::Color32, kFadeVertices> fadeColors{};
   kelvo::Ref<Level> level;
   kelvo::Ref<Pellora::Match3Controller> match3Controller;
+  std::shared_ptr<kelvo::render::Mesh> shadowMesh;
+  std::array<kelvo::Vector3, kShadowVertices> shadowVertices{};
+  std::array<kelvo::Vector2, kShadowVertices> shadowUvs{};
+  std::array<kelvo::Color32, kShadowVertices> shadowColors{};
 };
 
 }  // namespace Pellora

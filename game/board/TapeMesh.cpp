@@ -15,7 +15,7 @@ using kelvo::Vector3;
 
 // Writes quad (a, b, c, d) as triangles (a, b, c) and (a, c, d).
 template <std::size_t N>
-void Quad(std::array<int, N>& out, int& at, int a, int b, int c, int d) {
+constexpr void Quad(std::array<int, N>& out, int& at, int a, int b, int c, int d) {
   for (int i : {a, b, c, a, c, d})
     out[static_cast<std::size_t>(at++)] = i;
 }
@@ -115,6 +115,8 @@ void Tape::UpdateMesh() {
       flat->SetSharedMesh(nullptr);
     if (peeled)
       peeled->SetSharedMesh(nullptr);
+    if (kelvo::render::MeshFilter* shadow = shadowFilter.Get())
+      shadow->SetSharedMesh(nullptr);
     return;
   }
   if (!tapeMesh)
@@ -130,6 +132,46 @@ void Tape::UpdateMesh() {
     peeled->SetSharedMesh(peeledMesh);
   FillPeeledMesh();
   Apply(*peeledMesh, peeledVertices, peeledTriangles, peeledUvs, peeledColors);
+  UpdateShadowMesh();
+}
+
+void Tape::UpdateShadowMesh() {
+  kelvo::render::MeshFilter* filter = shadowFilter.Get();
+  if (!filter)
+    return;
+  // A core rectangle at kShadowAlpha fading to nothing over kShadowBlur around the flat part,
+  // shifted by the world offset turned into the tape's frame.
+  const kelvo::Vector3 local =
+      glm::inverse(transform().Rotation()) * Vector3{kShadowOffset.x, kShadowOffset.y, 0.f};
+  const float h = width * 0.5f;
+  const float l = currentT * length;
+  const float b = kShadowBlur * 0.5f;
+  const float ix = std::max(h - b, 0.f), iy = std::min(b, l * 0.5f);
+  const float x = local.x, y = local.y;
+  const Vector3 p[kShadowVertices] = {
+      {x + ix, y + iy, 0},       {x - ix, y + iy, 0},       {x + ix, y + l - iy, 0},
+      {x - ix, y + l - iy, 0},   {x + h + b, y - b, 0},     {x - h - b, y - b, 0},
+      {x + h + b, y + l + b, 0}, {x - h - b, y + l + b, 0},
+  };
+  std::copy(std::begin(p), std::end(p), shadowVertices.begin());
+  const Color32 core{0, 0, 0, static_cast<std::uint8_t>(std::lround(kShadowAlpha * 255.f))};
+  const Color32 edge{0, 0, 0, 0};
+  for (int i = 0; i < kShadowVertices; ++i)
+    shadowColors[static_cast<std::size_t>(i)] = i < 4 ? core : edge;
+  static constexpr std::array<int, kShadowIndices> kTriangles = [] {
+    std::array<int, kShadowIndices> t{};
+    int at = 0;
+    Quad(t, at, 0, 1, 3, 2);  // core
+    Quad(t, at, 5, 4, 0, 1);  // start edge
+    Quad(t, at, 4, 6, 2, 0);  // right edge
+    Quad(t, at, 6, 7, 3, 2);  // end edge
+    Quad(t, at, 7, 5, 1, 3);  // left edge
+    return t;
+  }();
+  if (!shadowMesh)
+    shadowMesh = std::make_shared<kelvo::render::Mesh>("TapeShadow");
+  filter->SetSharedMesh(shadowMesh);
+  Apply(*shadowMesh, shadowVertices, kTriangles, shadowUvs, shadowColors);
 }
 
 void Tape::FillTapeMesh() {

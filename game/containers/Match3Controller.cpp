@@ -6,7 +6,9 @@
 #include "game/containers/TapeContainer.h"
 #include "game/containers/TapeRoll.h"
 #include "game/containers/TemporaryTapeContainer.h"
+#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
+#include "game/loop/Main.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -16,6 +18,19 @@ namespace Pellora {
 
 Match3Controller::Match3Controller(const Match3Controller& other) = default;
 Match3Controller::~Match3Controller() = default;
+
+void Match3Controller::UpdateColorPatterns() const {
+  for (const Entry& entry : tapeContainers) {
+    if (const TapeContainer* box = entry.box.Get())
+      box->UpdateColorPattern();
+  }
+  if (const TemporaryTapeContainer* holder = temporaryTapeContainer.Get()) {
+    for (const kelvo::Ref<TapeRoll>& ref : holder->tapeRolls) {
+      if (const TapeRoll* roll = ref.Get())
+        roll->UpdateColorPattern();
+    }
+  }
+}
 
 void Match3Controller::Initialize() {
   tapeContainerPool =
@@ -72,6 +87,8 @@ bool Match3Controller::ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosit
     return false;
   if (holder->Acceptable()) {
     holder->Reserve(tape);
+    if (GameManager* manager = Main::GameManager())
+      manager->OnTapeToHolder();
     return true;
   }
   holder->ShowAlertFrom(touchPosition);

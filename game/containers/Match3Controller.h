@@ -42,6 +42,8 @@ class Match3Controller : public kelvo::Component {
 
   /// Once: makes the box pool and initialises the holder.
   void Initialize();
+  /// Shows or hides the colour symbols of the boxes and of every roll after the switch changed.
+  void UpdateColorPatterns() const;
   /// A new level (0-based index): holder cleared, boxes back to the pool, the first boxes of
   /// `colorSets` (in order of appearance) dealt; from ExtraContainerUnlockLevel on, the slots
   /// beyond TapeContainerCount get locked boxes.

@@ -4,6 +4,7 @@
 
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/sound/SoundManager.h"
+#include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
 #include "game/containers/TapeRoll.h"
@@ -70,6 +71,7 @@ kelvo::tween::Tween TapeContainer::Appear(Match3Controller& controller,
     rect->SetLocalPosition(kelvo::Vector3{0.f});
     rect->SetAnchoredPosition({anchoredPosition.x, anchoredPosition.y + kDropHeight});
   }
+  UpdateColorPattern();
   for (const kelvo::Ref<TapeRoll>& ref : tapeRolls) {
     if (TapeRoll* roll = ref.Get())
       roll->Hide();
@@ -116,6 +118,8 @@ kelvo::tween::Sequence TapeContainer::AddTape(Tape* tape, TapeRoll* fromTapeRoll
   const kelvo::Vector3 effectPosition = transform().Position();
   sequence.AppendCallback([effectPosition] {
     PlaySe("box_complete", -5.f);
+    if (GameManager* manager = Main::GameManager())
+      manager->Vibrate(false);
     if (EffectManager* effects = Main::EffectManager())
       effects->PlayFinishEffect(effectPosition, 0.5f);
   });
@@ -247,10 +251,25 @@ bool TapeContainer::RewardedReady() {
   return service && service->RewardedReady();
 }
 
+void TapeContainer::UpdateColorPattern() const {
+  if (kelvo::ui::Image* symbol = symbolImage.Get()) {
+    std::shared_ptr<kelvo::render::Sprite> sprite =
+        !locked && ColorPattern::Enabled() ? ColorPattern::SymbolOf(colorSet) : nullptr;
+    symbol->SetEnabled(sprite != nullptr);
+    if (sprite)
+      symbol->SetSprite(std::move(sprite));
+  }
+  for (const kelvo::Ref<TapeRoll>& ref : tapeRolls) {
+    if (const TapeRoll* roll = ref.Get())
+      roll->UpdateColorPattern();
+  }
+}
+
 void TapeContainer::RegisterType() {
   kelvo::TypeRegistry::Instance()
       .Register<TapeContainer>("TapeContainer")
       .Field("boxImage", &TapeContainer::boxImage)
+      .Field("symbolImage", &TapeContainer::symbolImage)
       .Field("backgroundImage", &TapeContainer::backgroundImage)
       .Field("stickImage", &TapeContainer::stickImage)
       .Field("adDisplay", &TapeContainer::adDisplay)

@@ -67,6 +67,10 @@ class TapeContainer : public kelvo::Component, public kelvo::ui::IPointerClickHa
   /// Dropping in, leaving, a promise pending or a roll animating.
   bool Animating() const;
 
+  /// Shows the colour set's symbol on the box front (and on its rolls) while colour patterns are
+  /// on and the box is open.
+  void UpdateColorPattern() const;
+
   static void RegisterType();
 
   // Set in the scene.
@@ -74,6 +78,8 @@ class TapeContainer : public kelvo::Component, public kelvo::ui::IPointerClickHa
   kelvo::Ref<kelvo::ui::Image> backgroundImage;
   kelvo::Ref<kelvo::ui::Image> stickImage;
   kelvo::Ref<kelvo::GameObject> adDisplay;
+  /// The colour symbol on the box front (may be empty).
+  kelvo::Ref<kelvo::ui::Image> symbolImage;
   std::vector<kelvo::Ref<TapeRoll>> tapeRolls;
   kelvo::Ref<kelvo::ui::RectTransform> rectTransform;
 

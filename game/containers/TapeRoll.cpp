@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/hypercasual/sound/SoundManager.h"
+#include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
 #include "game/loop/GameManager.h"
@@ -89,6 +90,7 @@ kelvo::tween::Sequence TapeRoll::ArriveTape(const Pellora::ColorSet* set, Tape* 
     front->SetColor(color);
   if (auto* roll = rollRenderer.Get())
     roll->SetColor(color);
+  UpdateColorPattern();
   arriving = true;
   kelvo::tween::Sequence sequence = kelvo::tween::MakeSequence();
   sequence.SetTarget(this);
@@ -242,6 +244,18 @@ void TapeRoll::KillTweens() {
     kelvo::tween::KillTweensOf(*front);
 }
 
+void TapeRoll::UpdateColorPattern() const {
+  if (kelvo::render::MeshRenderer* outline = outlineRenderer.Get())
+    outline->SetEnabled(colorSet && ColorPattern::NeedsOutline(colorSet->TapeColor()));
+  if (kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get()) {
+    std::shared_ptr<kelvo::render::Sprite> sprite =
+        ColorPattern::Enabled() ? ColorPattern::SymbolOf(colorSet) : nullptr;
+    symbol->SetEnabled(sprite != nullptr);
+    if (sprite)
+      symbol->SetSprite(std::move(sprite));
+  }
+}
+
 void TapeRoll::SetActive(bool rollActive, bool stripActive) {
   if (auto* roll = rollRenderer.Get())
     roll->gameObject().SetActive(rollActive);
@@ -255,7 +269,9 @@ void TapeRoll::RegisterType() {
       .Field("rollRenderer", &TapeRoll::rollRenderer)
       .Field("tapeTransform", &TapeRoll::tapeTransform)
       .Field("tapeRenderer", &TapeRoll::tapeRenderer)
-      .Field("tapeRendererBack", &TapeRoll::tapeRendererBack);
+      .Field("tapeRendererBack", &TapeRoll::tapeRendererBack)
+      .Field("outlineRenderer", &TapeRoll::outlineRenderer)
+      .Field("symbolRenderer", &TapeRoll::symbolRenderer);
 }
 
 }  // namespace Pellora

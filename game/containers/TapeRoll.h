@@ -14,6 +14,7 @@
 #include "kelvo/core/Math.h"
 #include "kelvo/core/Ref.h"
 #include "kelvo/render/MeshRenderer.h"
+#include "kelvo/render/SpriteRenderer.h"
 #include "kelvo/tween/Sequence.h"
 
 namespace Pellora {
@@ -27,6 +28,9 @@ class TapeRoll : public kelvo::Component {
   void Initialize();
   /// Empties the roll: no colour, no animation flags, roll and strip hidden.
   void Hide();
+  /// The roll's cues beside its colour: the outline of a light colour, and the colour symbol
+  /// while colour patterns are on.
+  void UpdateColorPattern() const;
   /// The arrival of a tape of `colorSet`: from the board (`tape`), hopping from a holder roll
   /// (`fromTapeRoll`, whose LeaveTape sequence was made this frame) or, with HideUI, in place.
   /// An empty handle (logged) when the roll is already used.
@@ -63,6 +67,10 @@ class TapeRoll : public kelvo::Component {
   kelvo::Ref<kelvo::Transform> tapeTransform;
   kelvo::Ref<kelvo::render::MeshRenderer> tapeRenderer;
   kelvo::Ref<kelvo::render::MeshRenderer> tapeRendererBack;
+  /// A dark ring behind the roll, shown for light colours (may be empty).
+  kelvo::Ref<kelvo::render::MeshRenderer> outlineRenderer;
+  /// The colour symbol on the roll's face (may be empty).
+  kelvo::Ref<kelvo::render::SpriteRenderer> symbolRenderer;
 
  private:
   void SetActive(bool rollActive, bool stripActive);

@@ -8,11 +8,13 @@
 #include "game/loop/GameSettings.h"
 #include "game/loop/LevelTable.h"
 #include "game/loop/Main.h"
+#include "game/loop/StringTable.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/HardLevelAnimation.h"
 #include "game/presentation/PausePopup.h"
 #include "game/presentation/PointerDownCatcher.h"
 #include "game/presentation/RewardPopup.h"
+#include "game/presentation/TeachingLine.h"
 #include "game/presentation/TutorialHand.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/FrameTime.h"
@@ -23,6 +25,7 @@
 #include "kelvo/render/Animation.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
+#include "kelvo/storage/Preferences.h"
 #include "kelvo/ui/Image.h"
 #include "kelvo/ui/Text.h"
 
@@ -32,6 +35,10 @@ namespace {
 constexpr float kSeOnVolume = 0.f;
 constexpr float kSeOffVolume = -100.f;
 constexpr float kInterstitialInterval = 60.f;
+constexpr const char* kMusic = "bgm_main";
+constexpr float kMusicVolume = -9.f;  // under the effects, which carry the play
+// Preference key: the holder's teaching line has been shown on this install.
+constexpr const char* kHolderTaughtKey = "Pellora.HolderTaught";
 
 void PlaySe(const char* name) {
   if (Orvik::HyperCasual::SoundManager* sound = Orvik::HyperCasual::SoundManager::Instance())
@@ -76,6 +83,80 @@ void GameManager::SaveProgress() {
     playData.Save();
 }
 
+void GameManager::ApplyMusic() const {
+  Orvik::HyperCasual::SoundManager* sound = Orvik::HyperCasual::SoundManager::Instance();
+  if (!sound)
+    return;
+  if (settings.music)
+    sound->PlayBgm(kMusic, kMusicVolume, true, 0.5f, 0.5f, 0.f, true);
+  else
+    sound->StopBgm(0.5f);
+}
+
+void GameManager::SetMusicEnabled(bool value) {
+  if (value == settings.music)
+    return;
+  settings.music = value;
+  ApplyMusic();
+  settings.Save();
+}
+
+void GameManager::SetVibrationEnabled(bool value) {
+  if (Orvik::HyperCasual::SystemService* service = Main::SystemService();
+      service && service->VibrationEnabled() != value) {
+    service->SetEnableVibration(value);
+  }
+  if (value == settings.vibration)
+    return;
+  settings.vibration = value;
+  settings.Save();
+}
+
+bool GameManager::HasVibrator() const {
+  const Orvik::HyperCasual::SystemService* service = Main::SystemService();
+  return service && service->HasVibrator();
+}
+
+void GameManager::Vibrate(bool strong) const {
+  Orvik::HyperCasual::SystemService* service = Main::SystemService();
+  if (!service || !settings.vibration)
+    return;
+  if (strong)
+    service->VibrateStrong();
+  else
+    service->VibrateWeak();
+}
+
+void GameManager::SetColorPatterns(bool value) {
+  if (value == settings.colorPatterns)
+    return;
+  settings.colorPatterns = value;
+  ApplyColorPatterns();
+  settings.Save();
+}
+
+void GameManager::ApplyColorPatterns() const {
+  if (Level* level = currentLevel.Get())
+    level->UpdateColorPatterns();
+  if (Pellora::Match3Controller* controller = match3Controller.Get())
+    controller->UpdateColorPatterns();
+}
+
+void GameManager::OnBoardTapped() {
+  if (TeachingLine* line = teachingLine.Get())
+    line->Dismiss();
+}
+
+void GameManager::OnTapeToHolder() {
+  // Decided at run time: the first tape that ever goes to the holder, whatever the level.
+  if (kelvo::Preferences::GetInt(kHolderTaughtKey, 0) != 0)
+    return;
+  kelvo::Preferences::SetInt(kHolderTaughtKey, 1);
+  kelvo::Preferences::Save();
+  if (TeachingLine* line = teachingLine.Get())
+    line->Show("teach.holder");
+}
+
 int GameManager::LevelTableCount() const {
   return levelTable ? levelTable->Count() : 0;
 }
@@ -92,6 +173,13 @@ void GameManager::Initialize() {
     playData = PlayData::Load(1);
   }
   ApplySeVolume(playData.seEnabled);
+  settings = PlayerSettings::Load();
+  ApplyMusic();
+  // The framework keeps a vibration switch of its own; the player's file is the one that counts.
+  if (Orvik::HyperCasual::SystemService* service = Main::SystemService();
+      service && service->VibrationEnabled() != settings.vibration) {
+    service->SetEnableVibration(settings.vibration);
+  }
   if (GameSettings::RecordMode() && hand)
     hand->SetDisplayAlways(true);
   if (GameSettings::HideUI()) {
@@ -171,7 +259,7 @@ void GameManager::LoadLevel(bool afterRetry) {
   if (Orvik::HyperCasual::SystemService* service = Main::SystemService())
     service->OnLevelStart(0, levelNumber, true, false);
   if (stageText)
-    stageText->SetText("STAGE " + std::to_string(levelNumber));
+    stageText->SetText(StringTable::Format("stage", std::to_string(levelNumber)));
 
   Level* level = currentLevel.Get();
   if (!level) {
@@ -188,6 +276,11 @@ void GameManager::LoadLevel(bool afterRetry) {
   SetObjectActive(levelFailedAnimation.Get(), false);
   if (hand)
     hand->Stop();
+  if (TeachingLine* line = teachingLine.Get()) {
+    line->Dismiss();
+    if (playData.levelIndex == 0)
+      line->Show("teach.box");
+  }
   // The intro runs beside the loop, which does not wait for it.
   if (level->Hard() && GameSettings::StartAnimation() && !afterRetry && hardLevelAnimation)
     StartRoutine(hardLevelAnimation->Play());
@@ -406,6 +499,7 @@ void GameManager::RegisterType() {
       .Field("rewardPopup", &GameManager::rewardPopup)
       .Field("hardLevelAnimation", &GameManager::hardLevelAnimation)
       .Field("pausePopup", &GameManager::pausePopup)
+      .Field("teachingLine", &GameManager::teachingLine)
       .Field("levelTable", &GameManager::levelTable)
       .Field("developmentAids", &GameManager::developmentAids);
 }

@@ -3,7 +3,8 @@
 // its state once a frame, plays the completion or failure sequence, reports level start and end
 // to the system service, saves the play data, lets the system service show an interstitial
 // between levels and loads the next (or the same) level. Also the rewarded-advertisement flow of
-// the reward popup, the pause button, the sound-effect switch and the debug level jump.
+// the reward popup, the pause button, the player's switches (sound effects in the play data;
+// music, vibration and colour patterns in the settings file) and the debug level jump.
 //
 // The loop is a routine owned by Main's object; it reaches this manager through a handle and
 // ends when the manager is gone. The level number shown and reported is always levelIndex + 1.
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "game/loop/PlayData.h"
+#include "game/loop/PlayerSettings.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Ref.h"
 #include "kelvo/routine/Routine.h"
@@ -48,6 +50,7 @@ class Match3Controller;
 class PausePopup;
 class PointerDownCatcher;
 class RewardPopup;
+class TeachingLine;
 class TutorialHand;
 
 class GameManager : public kelvo::Component {
@@ -64,6 +67,23 @@ class GameManager : public kelvo::Component {
   bool SeEnabled() const { return playData.seEnabled; }
   /// Sets the sound-effect volume (0 dB on, -100 dB off); saves the play data when it changed.
   void SetSeEnabled(bool value);
+
+  /// The player's other switches (music, vibration, colour patterns), loaded with the play data.
+  const PlayerSettings& Settings() const { return settings; }
+  /// Starts or stops the background music; saves the settings when the value changed.
+  void SetMusicEnabled(bool value);
+  /// Turns the haptics on or off; saves the settings when the value changed.
+  void SetVibrationEnabled(bool value);
+  /// Shows or hides the colour symbols on tapes, boxes and rolls; saves when the value changed.
+  void SetColorPatterns(bool value);
+  /// Whether the device can vibrate at all (the switch is offered only then).
+  bool HasVibrator() const;
+  /// A short pulse (weak, or strong for a dead end) when the player's switch allows it.
+  void Vibrate(bool strong) const;
+  /// A tap reached the board: a teaching line showing goes.
+  void OnBoardTapped();
+  /// A tape was sent to the holder: the first time ever, the holder's teaching line shows.
+  void OnTapeToHolder();
 
   /// The level loop routine. Called once, by Main, which owns the routine.
   kelvo::Routine StartGame();
@@ -114,6 +134,7 @@ class GameManager : public kelvo::Component {
   kelvo::Ref<Pellora::RewardPopup> rewardPopup;
   kelvo::Ref<Pellora::HardLevelAnimation> hardLevelAnimation;
   kelvo::Ref<Pellora::PausePopup> pausePopup;
+  kelvo::Ref<Pellora::TeachingLine> teachingLine;
   std::shared_ptr<Pellora::LevelTable> levelTable;
   /// Development builds: debug keys and the record-mode hand follower run every frame.
   bool developmentAids = false;
@@ -133,6 +154,8 @@ class GameManager : public kelvo::Component {
   void ProcessDebugKey();
   void UpdateHand();
   void ApplySeVolume(bool enabled) const;
+  void ApplyMusic() const;
+  void ApplyColorPatterns() const;
   int LevelTableCount() const;
   /// Saves the play data, unless playtesting.
   void SaveProgress();
@@ -140,6 +163,7 @@ class GameManager : public kelvo::Component {
   kelvo::Ref<Level> currentLevel;
   std::optional<Playtest> playtest;
   Pellora::PlayData playData;
+  PlayerSettings settings;
   bool retry = false;
   int finishedLevelCount = 0;
 };

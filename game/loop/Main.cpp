@@ -3,6 +3,7 @@
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/SystemService.h"
 #include "game/loop/GameManager.h"
+#include "game/presentation/CameraManager.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/ScreenUtility.h"
 #include "kelvo/core/Application.h"
@@ -11,6 +12,7 @@
 #include "kelvo/core/Log.h"
 #include "kelvo/routine/Routine.h"
 #include "kelvo/ui/CanvasScaler.h"
+#include "kelvo/ui/RectTransform.h"
 
 namespace Pellora {
 
@@ -46,6 +48,14 @@ void Main::Start() {
   kelvo::Screen::SetMultiTouchEnabled(false);
   for (const kelvo::Ref<kelvo::ui::CanvasScaler>& scaler : canvasScalers)
     ScreenUtility::AdjustCanvasScaler(scaler.Get());
+  if (kelvo::ui::RectTransform* area = bannerClearArea.Get()) {
+    const kelvo::Transform* canvas = area->transform().Parent();
+    const float margin = ScreenUtility::KeepClearOfBanner(
+        area, canvas ? canvas->gameObject().GetComponent<kelvo::ui::CanvasScaler>() : nullptr,
+        bannerReservedUnits);
+    if (gameManager && gameManager->cameraManager)
+      gameManager->cameraManager->bottomMargin = margin;
+  }
   if (!systemService) {
     kelvo::Log::Error("Main: no system service in the scene");
   } else {
@@ -71,6 +81,8 @@ void Main::RegisterType() {
       .Register<Main>("Main")
       .Field("gameManager", &Main::gameManager)
       .Field("canvasScalers", &Main::canvasScalers)
+      .Field("bannerClearArea", &Main::bannerClearArea)
+      .Field("bannerReservedUnits", &Main::bannerReservedUnits)
       .Field("systemService", &Main::systemService)
       .Field("inputBlocker", &Main::inputBlocker)
       .Field("effectManager", &Main::effectManager);

@@ -11,7 +11,8 @@
 
 namespace kelvo::ui {
 class CanvasScaler;
-}
+class RectTransform;
+}  // namespace kelvo::ui
 namespace Orvik::HyperCasual {
 class SystemService;
 }
@@ -46,6 +47,11 @@ class Main : public kelvo::Component {
   // Set in the scene.
   kelvo::Ref<Pellora::GameManager> gameManager;
   std::vector<kelvo::Ref<kelvo::ui::CanvasScaler>> canvasScalers;
+  /// The boxes' and holder's area on the board canvas, raised clear of a banner taller than the
+  /// space the layout keeps for it (may be empty).
+  kelvo::Ref<kelvo::ui::RectTransform> bannerClearArea;
+  /// Units at the bottom of that area kept for the banner.
+  float bannerReservedUnits = 0.f;
   kelvo::Ref<Orvik::HyperCasual::SystemService> systemService;
   kelvo::Ref<Orvik::HybridCasual::InputBlocker> inputBlocker;
   kelvo::Ref<Pellora::EffectManager> effectManager;

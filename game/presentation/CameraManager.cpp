@@ -21,6 +21,7 @@ CameraManager::CameraManager(const CameraManager& other)
     : kelvo::Component(other),
       camera(other.camera),
       stiffness(other.stiffness),
+      bottomMargin(other.bottomMargin),
       forward(other.forward) {}
 
 void CameraManager::Initialize() {
@@ -53,7 +54,7 @@ Level* CameraManager::CurrentLevel() const {
 
 void CameraManager::UpdateCameraController() {
   points.assign(Corners().begin(), Corners().end());
-  cameraController->FitByMove(forward, 0.f, 0.f, 0.f, 0.f, points);
+  cameraController->FitByMove(forward, 0.f, bottomMargin, 0.f, 0.f, points);
 }
 
 void CameraManager::LateUpdate() {
@@ -88,7 +89,8 @@ void CameraManager::RegisterType() {
   kelvo::TypeRegistry::Instance()
       .Register<CameraManager>("CameraManager")
       .Field("camera", &CameraManager::camera)
-      .Field("stiffness", &CameraManager::stiffness);
+      .Field("stiffness", &CameraManager::stiffness)
+      .Field("bottomMargin", &CameraManager::bottomMargin);
 }
 
 }  // namespace Pellora

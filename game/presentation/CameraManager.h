@@ -55,6 +55,9 @@ class CameraManager : public kelvo::Component {
   // Set in the scene.
   kelvo::Ref<kelvo::render::Camera> camera;
   float stiffness = 5.f;
+  /// Share of the screen's height kept free under the board (the boxes raised over a tall
+  /// banner); 0 on most screens.
+  float bottomMargin = 0.f;
 
  protected:
   void LateUpdate() override;

@@ -10,7 +10,7 @@
 namespace Pellora {
 
 void PausePopup::Open(std::function<void()> onClosed) {
-  UpdateSeButton();
+  UpdateButtons();
   retry = false;
   kelvo::Time::SetTimeScale(0.f);
   callback = std::move(onClosed);
@@ -20,7 +20,28 @@ void PausePopup::Open(std::function<void()> onClosed) {
 void PausePopup::OnSeButtonClicked() {
   if (GameManager* game = Main::GameManager())
     game->SetSeEnabled(!game->PlayData().seEnabled);
-  UpdateSeButton();
+  UpdateButtons();
+  PlaySe("click");
+}
+
+void PausePopup::OnMusicButtonClicked() {
+  if (GameManager* game = Main::GameManager())
+    game->SetMusicEnabled(!game->Settings().music);
+  UpdateButtons();
+  PlaySe("click");
+}
+
+void PausePopup::OnVibrationButtonClicked() {
+  if (GameManager* game = Main::GameManager())
+    game->SetVibrationEnabled(!game->Settings().vibration);
+  UpdateButtons();
+  PlaySe("click");
+}
+
+void PausePopup::OnPatternsButtonClicked() {
+  if (GameManager* game = Main::GameManager())
+    game->SetColorPatterns(!game->Settings().colorPatterns);
+  UpdateButtons();
   PlaySe("click");
 }
 
@@ -41,16 +62,30 @@ void PausePopup::OnClose() {
     closed();
 }
 
-void PausePopup::UpdateSeButton() {
+void PausePopup::UpdateButtons() {
   GameManager* game = Main::GameManager();
-  if (kelvo::ui::Image* off = seOffImage.Get(); off && game)
-    off->SetEnabled(!game->PlayData().seEnabled);
+  if (!game)
+    return;
+  const auto mark = [](const kelvo::Ref<kelvo::ui::Image>& image, bool off) {
+    if (kelvo::ui::Image* i = image.Get())
+      i->SetEnabled(off);
+  };
+  mark(seOffImage, !game->PlayData().seEnabled);
+  mark(musicOffImage, !game->Settings().music);
+  mark(vibrationOffImage, !game->Settings().vibration);
+  mark(patternsOffImage, !game->Settings().colorPatterns);
+  if (kelvo::GameObject* button = vibrationButton.Get())
+    button->SetActive(game->HasVibrator());
 }
 
 void PausePopup::RegisterType() {
   kelvo::TypeRegistry::Instance()
       .Register<PausePopup>("PausePopup")
-      .Field("seOffImage", &PausePopup::seOffImage);
+      .Field("seOffImage", &PausePopup::seOffImage)
+      .Field("musicOffImage", &PausePopup::musicOffImage)
+      .Field("vibrationOffImage", &PausePopup::vibrationOffImage)
+      .Field("patternsOffImage", &PausePopup::patternsOffImage)
+      .Field("vibrationButton", &PausePopup::vibrationButton);
 }
 
 }  // namespace Pellora

@@ -1,7 +1,8 @@
 #pragma once
-// The pause popup: a sound-effect switch, retry and close. It stops the game clock (time scale 0)
-// from Open until it has closed; a close through the retry button asks the game loop to reload
-// the level once the popup has visually closed.
+// The pause popup: the player's switches (sound effects, music, vibration, colour patterns),
+// retry and close. It stops the game clock (time scale 0) from Open until it has closed; a close
+// through the retry button asks the game loop to reload the level once the popup has visually
+// closed. The vibration switch shows only where the device has a vibrator.
 
 #include <functional>
 
@@ -16,6 +17,10 @@ class PausePopup : public Popup {
   void Open(std::function<void()> callback);
   /// Flips the sound-effect switch of the play data, then plays "click".
   void OnSeButtonClicked();
+  /// Flips the music switch of the settings, then plays "click"; likewise the next two.
+  void OnMusicButtonClicked();
+  void OnVibrationButtonClicked();
+  void OnPatternsButtonClicked();
   /// Plays "click" and closes; the level is retried after the closing animation.
   void OnRetryButtonClicked();
 
@@ -26,12 +31,18 @@ class PausePopup : public Popup {
   // Authored.
   /// The "off" mark on the sound-effect button; enabled while sound effects are off.
   kelvo::Ref<kelvo::ui::Image> seOffImage;
+  /// The "off" marks of the music, vibration and colour-pattern buttons.
+  kelvo::Ref<kelvo::ui::Image> musicOffImage;
+  kelvo::Ref<kelvo::ui::Image> vibrationOffImage;
+  kelvo::Ref<kelvo::ui::Image> patternsOffImage;
+  /// The vibration button's object, hidden on a device without a vibrator.
+  kelvo::Ref<kelvo::GameObject> vibrationButton;
 
  protected:
   void OnClose() override;
 
  private:
-  void UpdateSeButton();
+  void UpdateButtons();
 
   std::function<void()> callback;
   bool retry = false;

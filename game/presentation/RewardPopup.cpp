@@ -5,6 +5,7 @@
 #include "framework/hypercasual/SystemService.h"
 #include "game/loop/GameManager.h"
 #include "game/loop/Main.h"
+#include "game/loop/StringTable.h"
 #include "kelvo/core/FieldCodec.h"
 
 namespace Pellora {
@@ -16,19 +17,19 @@ void RewardPopup::Open(Mode mode, std::function<void(bool)> onClosed) {
   const char* body = nullptr;
   switch (mode) {
     case Mode::Unlock:
-      header = "Unlock";
-      body = "Unlock a box.";
+      header = "reward.unlock";
+      body = "reward.unlock.body";
       break;
     case Mode::Failed:
-      header = "Almost there!";
-      body = "Add 1 box and continue!";
+      header = "reward.failed";
+      body = "reward.failed.body";
       break;
   }
   if (header) {
     if (kelvo::ui::Text* text = headerText.Get())
-      text->SetText(header);
+      text->SetText(StringTable::Text(header));
     if (kelvo::ui::Text* text = bodyText.Get())
-      text->SetText(body);
+      text->SetText(StringTable::Text(body));
   }
   Popup::Open();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/loop/StringTable.h"
 #include "game/presentation/HardLevelAnimation.h"
 #include "game/scene/CanvasGroupAlpha.h"
 #include "game/scene/MainScene.h"
@@ -95,7 +96,8 @@ std::shared_ptr<AnimationClip> BannerBuilder::FailedClip() {
 
 void BannerBuilder::Complete(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
   kelvo::ui::RectTransform* rect =
-      Banner("LevelComplete", canvasRoot, art, {0.19f, 0.74f, 0.55f, 1.f}, "CLEAR!", "Great job!");
+      Banner("LevelComplete", canvasRoot, art, {0.19f, 0.74f, 0.55f, 1.f},
+             StringTable::Text("banner.clear"), StringTable::Text("banner.clear.sub"));
   const struct {
     Vector2 position;
     float size;
@@ -109,8 +111,9 @@ void BannerBuilder::Complete(MainScene& scene, kelvo::Transform* canvasRoot, con
 }
 
 void BannerBuilder::Failed(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
-  kelvo::ui::RectTransform* rect = Banner("LevelFailed", canvasRoot, art, {0.93f, 0.36f, 0.4f, 1.f},
-                                          "FAILED", "Let's try again!");
+  kelvo::ui::RectTransform* rect =
+      Banner("LevelFailed", canvasRoot, art, {0.93f, 0.36f, 0.4f, 1.f},
+             StringTable::Text("banner.failed"), StringTable::Text("banner.failed.sub"));
   scene.levelFailedAnimation = Animate(rect, FailedClip());
   rect->gameObject().SetActive(false);
 }
@@ -134,10 +137,11 @@ void BannerBuilder::Hard(MainScene& scene, kelvo::Transform* canvasRoot, const S
                {1.f, 0.78f, 0.25f, 1.f});
   kelvo::ui::RectTransform* title =
       UiKit::Rect("Title", background, kCentre, {0.f, 18.f}, {700.f, 130.f});
-  UiKit::Label("Text", title, "HARD LEVEL", 92, Color::White());
+  UiKit::Label("Text", title, StringTable::Text("banner.hard"), 92, Color::White());
   kelvo::ui::RectTransform* sub =
       UiKit::Rect("Subtitle", background, kCentre, {0.f, -62.f}, {700.f, 60.f});
-  UiKit::Label("Text", sub, "Think before you tap!", 40, {1.f, 0.86f, 0.55f, 1.f}, false);
+  UiKit::Label("Text", sub, StringTable::Text("banner.hard.sub"), 40, {1.f, 0.86f, 0.55f, 1.f},
+               false);
   banner->backgroundTransform = background;
 
   // Arrows on both sides, pointing at the title; they stretch in from their outer ends.

@@ -2,17 +2,21 @@
 
 #include <string>
 
+#include "game/board/ColorPattern.h"
 #include "game/containers/AlertText.h"
 #include "game/containers/Match3Controller.h"
 #include "game/containers/TapeContainer.h"
 #include "game/containers/TapeRoll.h"
 #include "game/containers/TemporaryTapeContainer.h"
+#include "game/loop/StringTable.h"
+#include "game/presentation/TeachingLine.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/UiKit.h"
 #include "kelvo/core/Layers.h"
 #include "kelvo/render/MeshFilter.h"
 #include "kelvo/render/MeshRenderer.h"
+#include "kelvo/render/SpriteRenderer.h"
 #include "kelvo/ui/CanvasGroup.h"
 #include "kelvo/ui/Image.h"
 #include "kelvo/ui/RectTransform.h"
@@ -63,6 +67,7 @@ void ContainerBuilder::Build(MainScene& scene, kelvo::Transform* canvasRoot,
   Holder(scene, root, art);
   controller->temporaryTapeContainer = scene.temporaryTapeContainer;
   Alert(scene, root, art);
+  Teaching(scene, root, art);
   if (TemporaryTapeContainer* holder = scene.temporaryTapeContainer.Get())
     holder->alertText = scene.alertText;
 }
@@ -79,6 +84,24 @@ TapeRoll* ContainerBuilder::Roll(kelvo::Transform* parent, int index, Vector2 po
   rollRenderer->transform().SetLocalScale({diameter, kRollThickness, diameter});
   rollRenderer->SetSortingOrder(kRollSortingOrder);
   roll->rollRenderer = rollRenderer;
+  // Behind the roll, a little larger: a dark ring for light colours. In front: the symbol,
+  // turned back to face the camera.
+  kelvo::render::MeshRenderer* outline =
+      MeshObject("Outline", &rollRenderer->transform(), art.rollMesh);
+  outline->transform().SetLocalScale({1.2f, 0.9f, 1.2f});
+  outline->SetColor(ColorPattern::kOutlineColor);
+  outline->SetSortingOrder(kRollSortingOrder - 1);
+  outline->SetEnabled(false);
+  roll->outlineRenderer = outline;
+  kelvo::GameObject* symbolObject = kelvo::GameObject::Create("Symbol", &rollRenderer->transform());
+  symbolObject->SetLayer(kelvo::Layers::kUI);
+  symbolObject->transform().SetLocalRotation(kelvo::math::Euler(90.f, 0.f, 0.f));
+  symbolObject->transform().SetLocalPosition({0.f, 0.6f, 0.f});  // towards the camera
+  symbolObject->transform().SetLocalScale(kelvo::Vector3{0.62f / 0.64f});
+  auto* symbol = symbolObject->AddComponent<kelvo::render::SpriteRenderer>();
+  symbol->SetSortingOrder(kRollSortingOrder + 1);
+  symbol->SetEnabled(false);
+  roll->symbolRenderer = symbol;
 
   kelvo::render::MeshRenderer* front = MeshObject("Tape", slot, art.stripFront);
   front->transform().SetLocalPosition({0.f, diameter * 0.5f, 0.f});
@@ -124,10 +147,14 @@ void ContainerBuilder::BoxTemplate(MainScene& scene, kelvo::Transform* templates
     UiKit::Image("Peg" + std::to_string(i), rect, kCentre, {x, kRollY}, {22.f, 22.f}, art.circle,
                  {0.62f, 0.64f, 0.7f, 1.f});
   }
-  // A lip under the window: the front of the box.
+  // A lip under the window: the front of the box, with the colour symbol on it.
   kelvo::ui::Image* lip = UiKit::Image("Lip", rect, kCentre, {0.f, -kBoxHeight * 0.5f + 22.f},
                                        {kBoxWidth - 70.f, 10.f}, art.pill, {0.f, 0.f, 0.f, 0.12f});
   UiKit::SetCornerRadius(lip, 64.f, 5.f);
+  kelvo::ui::Image* symbol = UiKit::Image("Symbol", rect, kCentre, {0.f, -kBoxHeight * 0.5f + 21.f},
+                                          {36.f, 36.f}, nullptr, Color::White());
+  symbol->SetEnabled(false);
+  box->symbolImage = symbol;
 
   for (int i = 0; i < TapeContainer::capacity; ++i) {
     const float x = (static_cast<float>(i) - 1.f) * kRollSpacing;
@@ -142,7 +169,7 @@ void ContainerBuilder::BoxTemplate(MainScene& scene, kelvo::Transform* templates
                Color::White());
   kelvo::ui::RectTransform* adLabel =
       UiKit::Rect("Label", badge->GetRectTransform(), kCentre, {18.f, 0.f}, {80.f, 60.f});
-  UiKit::Label("Text", adLabel, "AD", 40, Color::White());
+  UiKit::Label("Text", adLabel, StringTable::Text("box.ad"), 40, Color::White());
   badge->gameObject().SetActive(false);
   box->adDisplay = &badge->gameObject();
 }
@@ -174,6 +201,23 @@ void ContainerBuilder::Holder(MainScene& scene, kelvo::Transform* parent, const 
   }
 }
 
+void ContainerBuilder::Teaching(MainScene& scene, kelvo::Transform* parent, const SceneArt& art) {
+  kelvo::ui::RectTransform* rect = UiKit::Rect("TeachingLine", parent, kBottom, {0.f, kTeachingY},
+                                               {kTeachingWidth, kTeachingHeight});
+  auto* line = rect->gameObject().AddComponent<TeachingLine>();
+  UiKit::Image("Shadow", rect, kCentre, {0.f, -8.f},
+               {kTeachingWidth + 50.f, kTeachingHeight + 46.f}, art.shadow, {0.f, 0.f, 0.f, 0.22f});
+  kelvo::ui::Image* plate =
+      UiKit::Image("Plate", rect, kCentre, {0.f, 0.f}, {kTeachingWidth, kTeachingHeight},
+                   art.rounded, {0.16f, 0.19f, 0.32f, 0.92f});
+  UiKit::SetCornerRadius(plate, 48.f, 36.f);
+  kelvo::ui::RectTransform* textRect = UiKit::Rect("Text", rect, kCentre, {0.f, 0.f},
+                                                   {kTeachingWidth - 50.f, kTeachingHeight - 16.f});
+  line->text = UiKit::Label("Label", textRect, "", 40, Color::White(), false);
+  rect->gameObject().SetActive(false);
+  scene.teachingLine = line;
+}
+
 void ContainerBuilder::Alert(MainScene& scene, kelvo::Transform* parent, const SceneArt& art) {
   kelvo::ui::RectTransform* rect =
       UiKit::Rect("AlertText", parent, kBottom, {0.f, kAlertY}, {640.f, 100.f});
@@ -185,7 +229,8 @@ void ContainerBuilder::Alert(MainScene& scene, kelvo::Transform* parent, const S
   kelvo::ui::Image* background = UiKit::Image("Background", rect, kCentre, {0.f, 0.f},
                                               {640.f, 100.f}, art.pill, {0.93f, 0.28f, 0.33f, 1.f});
   UiKit::SetCornerRadius(background, 64.f, 50.f);
-  kelvo::ui::Text* text = UiKit::Label("Text", rect, "The holder is full!", 46, Color::White());
+  kelvo::ui::Text* text =
+      UiKit::Label("Text", rect, StringTable::Text("holder.full"), 46, Color::White());
   alert->rectTransform = rect;
   alert->text = text;
   alert->canvasGroup = group;

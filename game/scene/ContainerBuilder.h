@@ -5,7 +5,7 @@
 //
 // UI units from the bottom centre of the board canvas: the bottom kAdBannerHeight stay free for
 // the banner advertisement; above it the holder at y = kHolderY, the row of boxes at
-// y = kBoxRowY, the warning at y = kAlertY.
+// y = kBoxRowY, the warning at y = kAlertY and the teaching line at y = kTeachingY.
 
 #include "kelvo/core/Math.h"
 
@@ -31,6 +31,10 @@ class ContainerBuilder {
   static constexpr int kSlotCount = 4;  // three open boxes and one extra
   static constexpr int kHolderRolls = 5;
   static constexpr float kAlertY = kBoxRowY + kBoxHeight * 0.5f + 62.f;
+  /// The teaching line: a plate of two short lines just over the row of boxes.
+  static constexpr float kTeachingWidth = 980.f;
+  static constexpr float kTeachingHeight = 130.f;
+  static constexpr float kTeachingY = kBoxRowY + kBoxHeight * 0.5f + 24.f + kTeachingHeight * 0.5f;
   /// Sorting order of the board canvas: above stuck stickables, below peeling strips (1000).
   static constexpr int kCanvasSortingOrder = 500;
   /// Roll renderers draw over the canvas's images.
@@ -49,6 +53,7 @@ class ContainerBuilder {
   static void BoxTemplate(MainScene& scene, kelvo::Transform* templates, const SceneArt& art);
   static void Holder(MainScene& scene, kelvo::Transform* parent, const SceneArt& art);
   static void Alert(MainScene& scene, kelvo::Transform* parent, const SceneArt& art);
+  static void Teaching(MainScene& scene, kelvo::Transform* parent, const SceneArt& art);
 };
 
 }  // namespace Pellora

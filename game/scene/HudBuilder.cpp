@@ -1,6 +1,7 @@
 #include "game/scene/HudBuilder.h"
 
 #include "game/loop/GameManager.h"
+#include "game/loop/StringTable.h"
 #include "game/presentation/TutorialHand.h"
 #include "game/scene/MainScene.h"
 #include "game/scene/SceneArt.h"
@@ -47,7 +48,7 @@ void HudBuilder::TopBar(MainScene& scene, kelvo::Transform* canvasRoot, const Sc
 
   kelvo::ui::RectTransform* label = UiKit::Rect("StageText", bar, kTop, pillPosition, pillSize);
   auto* text = label->gameObject().AddComponent<kelvo::ui::Text>();
-  text->SetText("STAGE 1");
+  text->SetText(StringTable::Format("stage", "1"));
   text->SetFontSize(58);
   text->SetFontStyle(kelvo::render::FontStyle::Bold);
   text->SetAlignment(kelvo::render::TextAnchor::MiddleCenter);

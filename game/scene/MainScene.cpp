@@ -3,6 +3,7 @@
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/SystemService.h"
 #include "game/GameTypes.h"
+#include "game/containers/Match3Controller.h"
 #include "game/loop/GameManager.h"
 #include "game/loop/LevelTable.h"
 #include "game/loop/Main.h"
@@ -93,11 +94,16 @@ MainScene MainScene::Create(kelvo::Engine& engine, const Options& options) {
   manager->rewardPopup = scene.rewardPopup;
   manager->hardLevelAnimation = scene.hardLevelAnimation;
   manager->pausePopup = scene.pausePopup;
+  manager->teachingLine = scene.teachingLine;
   if (!options.levelTable.empty())
     manager->levelTable = LevelTable::Load(options.levelTable);
 
   main->gameManager = manager;
   main->canvasScalers = scene.canvasScalers;
+  if (Match3Controller* controller = scene.match3Controller.Get()) {
+    main->bannerClearArea = controller->gameObject().GetComponent<kelvo::ui::RectTransform>();
+    main->bannerReservedUnits = ContainerBuilder::kAdBannerHeight;
+  }
   main->systemService = scene.framework.systemService;
   main->inputBlocker = scene.inputBlocker;
   main->effectManager = scene.effectManager;

@@ -73,6 +73,7 @@ class RewardPopup;
 class TapeContainer;
 class TemporaryTapeContainer;
 class AlertText;
+class TeachingLine;
 class TutorialHand;
 
 struct MainScene {
@@ -136,6 +137,7 @@ struct MainScene {
   std::vector<kelvo::Ref<kelvo::ui::RectTransform>> tapeContainerPoints;
   kelvo::Ref<TemporaryTapeContainer> temporaryTapeContainer;
   kelvo::Ref<AlertText> alertText;
+  kelvo::Ref<TeachingLine> teachingLine;
 
   // HUD.
   kelvo::Ref<kelvo::GameObject> topBar;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/hybridcasual/InputBlocker.h"
+#include "game/loop/StringTable.h"
 #include "game/presentation/PausePopup.h"
 #include "game/presentation/RewardPopup.h"
 #include "game/scene/MainScene.h"
@@ -70,16 +71,17 @@ kelvo::ui::Image* CloseButton(kelvo::ui::RectTransform* panel, const SceneArt& a
 
 // A rounded button with a glyph and a caption under it.
 kelvo::ui::Image* IconButton(const std::string& name, kelvo::Transform* parent, const SceneArt& art,
-                             Vector2 position, Color color, const std::string& glyph,
+                             Vector2 position, Vector2 size, Color color, const std::string& glyph,
                              const std::string& caption, std::function<void()> onClick) {
   kelvo::ui::Image* button =
-      UiKit::Image(name, parent, kCentre, position, {230.f, 230.f}, art.rounded, color);
+      UiKit::Image(name, parent, kCentre, position, size, art.rounded, color);
   UiKit::SetCornerRadius(button, 48.f, 52.f);
-  kelvo::ui::RectTransform* glyphRect =
-      UiKit::Rect("Glyph", button->GetRectTransform(), kCentre, {0.f, 18.f}, {200.f, 150.f});
-  UiKit::Label("Text", glyphRect, glyph, 118, Color::White(), false);
+  kelvo::ui::RectTransform* glyphRect = UiKit::Rect("Glyph", button->GetRectTransform(), kCentre,
+                                                    {0.f, 22.f}, {size.x - 30.f, 120.f});
+  UiKit::Label("Text", glyphRect, glyph, 96, Color::White(), false);
   kelvo::ui::RectTransform* captionRect =
-      UiKit::Rect("Caption", button->GetRectTransform(), kCentre, {0.f, -72.f}, {220.f, 60.f});
+      UiKit::Rect("Caption", button->GetRectTransform(), kCentre, {0.f, -size.y * 0.5f + 38.f},
+                  {size.x - 20.f, 60.f});
   UiKit::Label("Text", captionRect, caption, 42, Color::White());
   UiKit::MakeButton(button, std::move(onClick));
   return button;
@@ -107,43 +109,82 @@ void PopupBuilder::Build(MainScene& scene, kelvo::Transform* canvasRoot, const S
 }
 
 void PopupBuilder::Pause(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
-  const Frame f = PopupFrame("PausePopup", canvasRoot, art, {820.f, 820.f}, "PAUSED", nullptr);
+  const Frame f = PopupFrame("PausePopup", canvasRoot, art, {840.f, 960.f},
+                             StringTable::Text("pause.title"), nullptr);
   auto* popup = f.root->gameObject().AddComponent<PausePopup>();
   popup->blockerImage = f.blocker;
   popup->popupTransform = f.panel;
   const kelvo::Ref<PausePopup> self(popup);
+  const auto call = [self](void (PausePopup::*handler)()) {
+    return [self, handler] {
+      if (PausePopup* p = self.Get())
+        (p->*handler)();
+    };
+  };
 
-  CloseButton(f.panel, art, [self] {
-    if (self)
-      self->OnCloseButtonClicked();
-  });
-  kelvo::ui::Image* sound = IconButton("SeButton", f.panel, art, {-150.f, 30.f},
-                                       {0.36f, 0.6f, 0.98f, 1.f}, "\u266A", "Sound", [self] {
-                                         if (self)
-                                           self->OnSeButtonClicked();
-                                       });
-  // The "off" mark: a slash over the note, enabled while sound effects are off.
-  kelvo::ui::Image* off = UiKit::Image("SeOff", sound->GetRectTransform(), kCentre, {0.f, 18.f},
-                                       {20.f, 170.f}, art.pill, {0.92f, 0.2f, 0.28f, 1.f});
-  UiKit::SetCornerRadius(off, 64.f, 10.f);
-  off->transform().SetLocalRotation(kelvo::math::Euler(0.f, 0.f, 40.f));
-  off->SetEnabled(false);
-  popup->seOffImage = off;
-  IconButton("RetryButton", f.panel, art, {150.f, 30.f}, {1.f, 0.62f, 0.22f, 1.f}, "\u21BB",
-             "Retry", [self] {
-               if (self)
-                 self->OnRetryButtonClicked();
-             });
-  WideButton("ResumeButton", f.panel, art, {0.f, -270.f}, {560.f, 130.f}, kGreen, "Resume", [self] {
-    if (self)
-      self->OnCloseButtonClicked();
-  });
+  CloseButton(f.panel, art, call(&PausePopup::OnCloseButtonClicked));
+  // The switches, two by two; each shows a slash over its glyph while it is off.
+  const struct {
+    const char* name;
+    Vector2 position;
+    Color color;
+    const char* glyph;
+    const char* caption;
+    void (PausePopup::*handler)();
+    kelvo::Ref<kelvo::ui::Image> PausePopup::*offMark;
+  } switches[] = {
+      {"SeButton",
+       {-180.f, 200.f},
+       {0.36f, 0.6f, 0.98f, 1.f},
+       "\u266A",
+       "pause.sound",
+       &PausePopup::OnSeButtonClicked,
+       &PausePopup::seOffImage},
+      {"MusicButton",
+       {180.f, 200.f},
+       {0.62f, 0.45f, 0.95f, 1.f},
+       "\u266B",
+       "pause.music",
+       &PausePopup::OnMusicButtonClicked,
+       &PausePopup::musicOffImage},
+      {"VibrationButton",
+       {-180.f, -10.f},
+       {0.2f, 0.7f, 0.78f, 1.f},
+       "\u223F",
+       "pause.vibration",
+       &PausePopup::OnVibrationButtonClicked,
+       &PausePopup::vibrationOffImage},
+      {"PatternsButton",
+       {180.f, -10.f},
+       {0.95f, 0.5f, 0.62f, 1.f},
+       "\u25C6\u25CF",
+       "pause.patterns",
+       &PausePopup::OnPatternsButtonClicked,
+       &PausePopup::patternsOffImage},
+  };
+  for (const auto& s : switches) {
+    kelvo::ui::Image* button = IconButton(s.name, f.panel, art, s.position, {330.f, 196.f}, s.color,
+                                          s.glyph, StringTable::Text(s.caption), call(s.handler));
+    kelvo::ui::Image* off = UiKit::Image("Off", button->GetRectTransform(), kCentre, {0.f, 22.f},
+                                         {18.f, 130.f}, art.pill, {0.92f, 0.2f, 0.28f, 1.f});
+    UiKit::SetCornerRadius(off, 64.f, 9.f);
+    off->transform().SetLocalRotation(kelvo::math::Euler(0.f, 0.f, 40.f));
+    off->SetEnabled(false);
+    popup->*s.offMark = off;
+    if (s.handler == &PausePopup::OnVibrationButtonClicked)
+      popup->vibrationButton = &button->gameObject();
+  }
+  WideButton("RetryButton", f.panel, art, {0.f, -175.f}, {560.f, 116.f}, {1.f, 0.62f, 0.22f, 1.f},
+             "\u21BB " + StringTable::Text("pause.retry"), call(&PausePopup::OnRetryButtonClicked));
+  WideButton("ResumeButton", f.panel, art, {0.f, -340.f}, {560.f, 130.f}, kGreen,
+             StringTable::Text("pause.resume"), call(&PausePopup::OnCloseButtonClicked));
   scene.pausePopup = popup;
 }
 
 void PopupBuilder::Reward(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
   kelvo::ui::Text* header = nullptr;
-  const Frame f = PopupFrame("RewardPopup", canvasRoot, art, {820.f, 800.f}, "Unlock", &header);
+  const Frame f = PopupFrame("RewardPopup", canvasRoot, art, {820.f, 800.f},
+                             StringTable::Text("reward.unlock"), &header);
   auto* popup = f.root->gameObject().AddComponent<RewardPopup>();
   popup->blockerImage = f.blocker;
   popup->popupTransform = f.panel;
@@ -169,10 +210,11 @@ void PopupBuilder::Reward(MainScene& scene, kelvo::Transform* canvasRoot, const 
 
   kelvo::ui::RectTransform* bodyRect =
       UiKit::Rect("Body", f.panel, kCentre, {0.f, -72.f}, {700.f, 90.f});
-  popup->bodyText = UiKit::Label("Text", bodyRect, "Unlock a box.", 50, kInk, false);
+  popup->bodyText =
+      UiKit::Label("Text", bodyRect, StringTable::Text("reward.unlock.body"), 50, kInk, false);
 
   kelvo::ui::Image* reward = WideButton("RewardButton", f.panel, art, {0.f, -250.f}, {600.f, 140.f},
-                                        kGreen, "   Watch ad", [self] {
+                                        kGreen, "   " + StringTable::Text("reward.watch"), [self] {
                                           if (self)
                                             self->OnRewardButtonClicked();
                                         });
@@ -190,7 +232,7 @@ void PopupBuilder::Blocker(MainScene& scene, kelvo::Transform* canvasRoot, const
   kelvo::ui::Image* plate = UiKit::Image("Plate", loading, kCentre, {0.f, 0.f}, {460.f, 140.f},
                                          art.pill, {1.f, 1.f, 1.f, 0.95f});
   UiKit::SetCornerRadius(plate, 64.f, 70.f);
-  UiKit::Label("Text", plate->GetRectTransform(), "Loading...", 52, kInk);
+  UiKit::Label("Text", plate->GetRectTransform(), StringTable::Text("loading"), 52, kInk);
   loading->gameObject().SetActive(false);
   blocker->loadingObject = &loading->gameObject();
   scene.inputBlocker = blocker;

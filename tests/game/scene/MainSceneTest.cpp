@@ -215,8 +215,9 @@ TEST_F(MainSceneTest, CatcherLiesJustBehindTheBoardOnItsOwnLayer) {
   EXPECT_EQ(raycaster->EventMask(), kelvo::Layers::Bit(layer));
 }
 
-// The row of boxes, the holder and the top bar stay on screen and clear of the picture area
-// whatever the phone's shape; the first level is framed and the loop runs without an error.
+// The row of boxes, the holder and the top bar stay on screen and clear of the picture area, of
+// each other and of the banner advertisement whatever the screen's shape; the first level is
+// framed and the loop runs without an error.
 struct ScreenCase {
   const char* name;
   int width, height;
@@ -239,8 +240,21 @@ TEST_P(MainSceneLayoutTest, KeepsTheBoardClearOfBoxesAndBars) {
               : root_ / "shot.png";
   config.screenshotPath = shot.string();
   Start(config);
+  kelvo::platform::HeadlessPlatform headless(*engine_);
   const MainScene scene = MainScene::Create(*engine_);
-  ASSERT_EQ(kelvo::platform::Run(*engine_, config), 0);
+  engine_->RunFrames(config.frames);
+  // The banner advertisement shows once the ad SDK has started and the banner has loaded.
+  const auto banner = [this] {
+    const kelvo::GameObject* overlay = engine_->GetScene().Find("SdkAdOverlay");
+    kelvo::GameObject* strip = overlay ? overlay->Find("Banner") : nullptr;
+    return strip && strip->ActiveInHierarchy() ? strip : nullptr;
+  };
+  for (int i = 0; i < 600 && !banner(); ++i)
+    engine_->Step(1.f / 60.f);
+  ASSERT_NE(banner(), nullptr) << "no banner shown";
+  headless.CaptureFrame(engine_->Time().FrameCount() + 1);
+  engine_->Step(1.f / 60.f);
+  ASSERT_TRUE(headless.SaveScreenshot(config.screenshotPath));
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 
   // The first level is loaded under the container and playing; its boxes stand in the row.
@@ -274,6 +288,9 @@ TEST_P(MainSceneLayoutTest, KeepsTheBoardClearOfBoxesAndBars) {
       scene, *scene.temporaryTapeContainer->gameObject().GetComponent<kelvo::ui::RectTransform>(),
       false);
   EXPECT_TRUE(inside(holder)) << "holder off screen";
+  const float bannerTop =
+      ScreenRect(scene, *banner()->GetComponent<kelvo::ui::RectTransform>(), true).second.y;
+  EXPECT_GE(holder.first.y, bannerTop - 0.5f) << "holder under the banner";
   EXPECT_LT(holder.second.y, ScreenRect(scene, *scene.tapeContainerPoints[0], false).first.y);
   EXPECT_LT(rowTop, pictureBottom) << "boxes over the picture";
 
@@ -303,6 +320,36 @@ INSTANTIATE_TEST_SUITE_P(Phones, MainSceneLayoutTest,
                                            ScreenCase{"720x1280", 720, 1280},
                                            ScreenCase{"1536x2048", 1536, 2048}),
                          CaseName);
+
+// Stacking reads at phone size: every free tape's flap arrow stands at least 28 pixels high on
+// a 1080-wide screen, and each tape's shadow sorts just below the tape, over what lies under it.
+TEST_F(MainSceneTest, FlapArrowsAreLegibleAndShadowsSortUnderTheirTape) {
+  Start(Config());
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(60);
+  Level* level = scene.gameManager->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  const float toPhone = 1080.f / static_cast<float>(kelvo::Screen::Width());
+  int arrows = 0;
+  for (const kelvo::Ref<Tape>& ref : level->Tapes()) {
+    Tape* tape = ref.Get();
+    ASSERT_NE(tape, nullptr);
+    const auto* shadow = tape->shadowRenderer.Get();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->SortingOrder(), tape->meshRenderer->SortingOrder() - 1);
+    const auto* arrow = tape->arrowRenderer.Get();
+    if (!arrow || !arrow->Enabled() || !arrow->gameObject().ActiveInHierarchy())
+      continue;
+    ++arrows;
+    // The arrow's shape spans 0.85 of its sprite's height.
+    const kelvo::Vector2 size = arrow->GetSprite()->Size();
+    const kelvo::Transform& t = arrow->transform();
+    const kelvo::Vector2 top = ScreenOf(scene, t.TransformPoint({0.f, size.y * 0.425f, 0.f}));
+    const kelvo::Vector2 bottom = ScreenOf(scene, t.TransformPoint({0.f, -size.y * 0.425f, 0.f}));
+    EXPECT_GE(glm::length(top - bottom) * toPhone, 28.f) << tape->gameObject().Name();
+  }
+  EXPECT_GT(arrows, 0);
+}
 
 // The pause button, the sound switch and the resume button work through the real dispatch: the
 // popup stops the game clock while it stands open and gives it back when it has closed.
