@@ -8,6 +8,7 @@
 #include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
+#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
 #include "game/loop/Main.h"
 #include "game/presentation/EffectManager.h"
@@ -304,8 +305,10 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
                       tape->UpdateT(v);
                   }).SetEase(kelvo::tween::Ease::InSine));
   const int soundId = PlayPeelingSe();
-  if (GameManager* manager = Main::GameManager())
-    manager->Vibrate(false);
+  if (const Level* owner = OwnerLevel()) {
+    if (GameManager* manager = owner->GetGameManager())
+      manager->Vibrate(false);
+  }
   sequence.AppendCallback([soundId] {
     if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
       sound->StopSe(soundId, 0.f);
