@@ -168,8 +168,8 @@ void ContainerBuilder::BoxTemplate(MainScene& scene, kelvo::Transform* templates
   UiKit::Image("Play", badge->GetRectTransform(), kCentre, {-34.f, 0.f}, {36.f, 36.f}, art.play,
                Color::White());
   kelvo::ui::RectTransform* adLabel =
-      UiKit::Rect("Label", badge->GetRectTransform(), kCentre, {18.f, 0.f}, {80.f, 60.f});
-  UiKit::Label("Text", adLabel, StringTable::Text("box.ad"), 40, Color::White());
+      UiKit::Rect("Label", badge->GetRectTransform(), kCentre, {20.f, 0.f}, {96.f, 60.f});
+  UiKit::Label("Text", adLabel, StringTable::Text("box.ad"), 36, Color::White());
   badge->gameObject().SetActive(false);
   box->adDisplay = &badge->gameObject();
 }

@@ -174,9 +174,9 @@ void PopupBuilder::Pause(MainScene& scene, kelvo::Transform* canvasRoot, const S
     if (s.handler == &PausePopup::OnVibrationButtonClicked)
       popup->vibrationButton = &button->gameObject();
   }
-  WideButton("RetryButton", f.panel, art, {0.f, -175.f}, {560.f, 116.f}, {1.f, 0.62f, 0.22f, 1.f},
+  WideButton("RetryButton", f.panel, art, {0.f, -180.f}, {560.f, 116.f}, {1.f, 0.62f, 0.22f, 1.f},
              "\u21BB " + StringTable::Text("pause.retry"), call(&PausePopup::OnRetryButtonClicked));
-  WideButton("ResumeButton", f.panel, art, {0.f, -340.f}, {560.f, 130.f}, kGreen,
+  WideButton("ResumeButton", f.panel, art, {0.f, -345.f}, {560.f, 130.f}, kGreen,
              StringTable::Text("pause.resume"), call(&PausePopup::OnCloseButtonClicked));
   scene.pausePopup = popup;
 }

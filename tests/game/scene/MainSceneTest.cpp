@@ -17,6 +17,7 @@
 
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/SystemService.h"
+#include "framework/hypercasual/sound/SoundManager.h"
 #include "game/GameTypes.h"
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
@@ -28,12 +29,15 @@
 #include "game/loop/GameManager.h"
 #include "game/loop/LevelTable.h"
 #include "game/loop/Main.h"
+#include "game/loop/PlayerSettings.h"
+#include "game/loop/StringTable.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/HardLevelAnimation.h"
 #include "game/presentation/PausePopup.h"
 #include "game/presentation/PointerDownCatcher.h"
 #include "game/presentation/RewardPopup.h"
+#include "game/presentation/TeachingLine.h"
 #include "game/presentation/TutorialHand.h"
 #include "game/scene/ContainerBuilder.h"
 #include "game/scene/HudBuilder.h"
@@ -50,6 +54,7 @@
 #include "kelvo/render/Camera.h"
 #include "kelvo/render/MeshRenderer.h"
 #include "kelvo/render/ParticleBurst.h"
+#include "kelvo/render/TextRasterizer.h"
 #include "kelvo/render/TextureLoader.h"
 #include "kelvo/ui/Canvas.h"
 #include "kelvo/ui/CanvasGroup.h"
@@ -320,6 +325,140 @@ INSTANTIATE_TEST_SUITE_P(Phones, MainSceneLayoutTest,
                                            ScreenCase{"720x1280", 720, 1280},
                                            ScreenCase{"1536x2048", 1536, 2048}),
                          CaseName);
+
+// The popup's music, vibration and colour-pattern switches act at once, are saved, and hold
+// after a restart; the vibration switch shows only on a device with a vibrator.
+TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
+  kelvo::EngineConfig config = Config();
+  config.rest = {"--platform", "android"};
+  const auto build = [&] {
+    Start(config);
+    MainScene scene = MainScene::Create(*engine_);
+    engine_->RunFrames(60);
+    return scene;
+  };
+  const auto symbolsShown = [](const MainScene& scene) {
+    int shown = 0;
+    for (const kelvo::Ref<Tape>& tape : scene.gameManager->CurrentLevel()->Tapes())
+      shown += tape->symbolRenderer && tape->symbolRenderer->Enabled();
+    return shown;
+  };
+  const auto button = [](const MainScene& scene, const char* name) {
+    kelvo::GameObject* b = scene.pausePopup->gameObject().Find(std::string("Panel/") + name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  {
+    const MainScene scene = build();
+    auto* sound = Orvik::HyperCasual::SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->BgmPlaying());
+    EXPECT_EQ(sound->BgmName().value_or(""), "bgm_main");
+    EXPECT_EQ(symbolsShown(scene), 0);  // off by default
+
+    play::Tap(*engine_, CentreOf(*scene.pauseButton));
+    engine_->RunFrames(30);
+    kelvo::GameObject* vibration = button(scene, "VibrationButton");
+    ASSERT_TRUE(vibration && vibration->ActiveSelf());
+    for (const char* name : {"MusicButton", "VibrationButton", "PatternsButton"})
+      play::Tap(*engine_, CentreOf(*button(scene, name)->GetComponent<kelvo::ui::Image>()));
+    const PlayerSettings& settings = scene.gameManager->Settings();
+    EXPECT_FALSE(settings.music);
+    EXPECT_FALSE(settings.vibration);
+    EXPECT_TRUE(settings.colorPatterns);
+    EXPECT_TRUE(scene.pausePopup->musicOffImage->Enabled());
+    EXPECT_FALSE(scene.pausePopup->patternsOffImage->Enabled());
+    EXPECT_FALSE(scene.framework.systemService->VibrationEnabled());
+    EXPECT_EQ(symbolsShown(scene), static_cast<int>(scene.gameManager->CurrentLevel()->Tapes().size()));
+    engine_->RunFrames(60);  // the music fades out on the unscaled clock
+    EXPECT_FALSE(sound->BgmPlaying());
+  }
+  engine_.reset();
+  {
+    const MainScene scene = build();
+    const PlayerSettings& settings = scene.gameManager->Settings();
+    EXPECT_FALSE(settings.music);
+    EXPECT_FALSE(settings.vibration);
+    EXPECT_TRUE(settings.colorPatterns);
+    EXPECT_FALSE(Orvik::HyperCasual::SoundManager::Instance()->BgmPlaying());
+    EXPECT_GT(symbolsShown(scene), 0);
+  }
+  engine_.reset();
+  config.rest = {"--platform", "desktop"};
+  {
+    const MainScene scene = build();
+    play::Tap(*engine_, CentreOf(*scene.pauseButton));
+    engine_->RunFrames(30);
+    kelvo::GameObject* vibration = button(scene, "VibrationButton");
+    ASSERT_NE(vibration, nullptr);
+    EXPECT_FALSE(vibration->ActiveSelf());  // no vibrator: no switch
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Every text the game shows fits its box in each language, measured as laid out (a text that
+// wraps must still fit the box's height). Texts that change are tried with each of their values.
+class MainSceneLanguageTest : public MainSceneTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainSceneLanguageTest, EveryTextFitsItsBox) {
+  kelvo::EngineConfig config = Config();
+  config.rest = {"--language", GetParam()};
+  Start(config);
+  const MainScene scene = MainScene::Create(*engine_);
+  engine_->RunFrames(30);
+  ASSERT_NE(kelvo::render::TextRasterizer::Current(), nullptr);
+  EXPECT_NE(scene.stageText->GetText(), "stage");  // the table was read
+
+  const auto fits = [](kelvo::ui::Text& text, const std::string& value) {
+    text.SetText(value);
+    const kelvo::Vector2 size = text.PreferredSize();
+    const kelvo::Vector2 box = text.GetRectTransform()->Size();
+    EXPECT_GT(size.x, 0.f) << value;
+    EXPECT_LE(size.x, box.x + 0.5f) << text.gameObject().Name() << ": \"" << value << "\"";
+    EXPECT_LE(size.y, box.y + 0.5f) << text.gameObject().Name() << ": \"" << value << "\"";
+  };
+  // What changes while playing, with every value it takes.
+  const std::vector<std::pair<kelvo::ui::Text*, std::vector<std::string>>> changing = {
+      {scene.stageText.Get(), {StringTable::Format("stage", "999")}},
+      {scene.rewardPopup->headerText.Get(),
+       {StringTable::Text("reward.unlock"), StringTable::Text("reward.failed")}},
+      {scene.rewardPopup->bodyText.Get(),
+       {StringTable::Text("reward.unlock.body"), StringTable::Text("reward.failed.body")}},
+      {scene.teachingLine->text.Get(),
+       {StringTable::Text("teach.box"), StringTable::Text("teach.holder")}},
+  };
+  std::set<const kelvo::ui::Text*> checked;
+  for (const auto& [text, values] : changing) {
+    ASSERT_NE(text, nullptr);
+    for (const std::string& value : values)
+      fits(*text, value);
+    checked.insert(text);
+  }
+  // Everything else as built, on the game's own canvases and the box template.
+  std::vector<kelvo::ui::Text*> texts;
+  for (const kelvo::GameObject* root :
+       {&scene.hudCanvas->gameObject(), &scene.boardCanvas->gameObject(),
+        &scene.bannerCanvas->gameObject(), &scene.popupCanvas->gameObject(),
+        &scene.tapeContainerTemplate->gameObject()}) {
+    root->GetComponentsInChildren(texts, true);
+  }
+  int count = 0;
+  for (kelvo::ui::Text* text : texts) {
+    if (checked.insert(text).second && !text->GetText().empty()) {
+      fits(*text, std::string(text->GetText()));
+      ++count;
+    }
+  }
+  EXPECT_GE(count, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainSceneLanguageTest,
+                         ::testing::Values("en", "ja", "zh_CN", "zh_TW"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name == "zh_CN" ? "zhCN" : name == "zh_TW" ? "zhTW" : name;
+                         });
 
 // Stacking reads at phone size: every free tape's flap arrow stands at least 28 pixels high on
 // a 1080-wide screen, and each tape's shadow sorts just below the tape, over what lies under it.
