@@ -369,7 +369,8 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
     EXPECT_TRUE(scene.pausePopup->musicOffImage->Enabled());
     EXPECT_FALSE(scene.pausePopup->patternsOffImage->Enabled());
     EXPECT_FALSE(scene.framework.systemService->VibrationEnabled());
-    EXPECT_EQ(symbolsShown(scene), static_cast<int>(scene.gameManager->CurrentLevel()->Tapes().size()));
+    EXPECT_EQ(symbolsShown(scene),
+              static_cast<int>(scene.gameManager->CurrentLevel()->Tapes().size()));
     engine_->RunFrames(60);  // the music fades out on the unscaled clock
     EXPECT_FALSE(sound->BgmPlaying());
   }
@@ -454,8 +455,7 @@ TEST_P(MainSceneLanguageTest, EveryTextFitsItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainSceneLanguageTest,
-                         ::testing::Values("en", "ja", "zh_CN", "zh_TW"),
-                         [](const auto& info) {
+                         ::testing::Values("en", "ja", "zh_CN", "zh_TW"), [](const auto& info) {
                            std::string name = info.param;
                            return name == "zh_CN" ? "zhCN" : name == "zh_TW" ? "zhTW" : name;
                          });
