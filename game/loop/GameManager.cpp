@@ -173,7 +173,10 @@ void GameManager::Initialize() {
     playData = PlayData::Load(1);
   }
   ApplySeVolume(playData.seEnabled);
-  settings = PlayerSettings::Load();
+  bool settingsFromFile = false;
+  settings = PlayerSettings::Load(&settingsFromFile);
+  if (!settingsFromFile)
+    settings.Save();  // the defaults, so the next start reads them without a warning
   ApplyMusic();
   // The framework keeps a vibration switch of its own; the player's file is the one that counts.
   if (Orvik::HyperCasual::SystemService* service = Main::SystemService();

@@ -15,7 +15,9 @@ void PlayerSettings::Save() const {
     kelvo::Log::Error("PlayerSettings: could not save " + FilePath());
 }
 
-PlayerSettings PlayerSettings::Load() {
+PlayerSettings PlayerSettings::Load(bool* fromFile) {
+  if (fromFile)
+    *fromFile = false;
   const std::string path = FilePath();
   const std::optional<std::string> text =
       kelvo::AtomicFile::Exists(path) ? kelvo::AtomicFile::Read(path) : std::nullopt;
@@ -30,6 +32,8 @@ PlayerSettings PlayerSettings::Load() {
                         "); using the defaults");
     return {};
   }
+  if (fromFile)
+    *fromFile = true;
   return loaded;
 }
 

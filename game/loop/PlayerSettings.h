@@ -20,8 +20,9 @@ class PlayerSettings {
   /// A symbol per colour on tapes, box fronts and rolls, for players who tell colours apart badly.
   bool colorPatterns = false;
 
-  /// The saved settings, or the defaults (with one warning) when the file is missing or damaged.
-  static PlayerSettings Load();
+  /// The saved settings, or the defaults (with one warning) when the file is missing or damaged;
+  /// `fromFile` (may be null) tells which.
+  static PlayerSettings Load(bool* fromFile = nullptr);
   /// Writes the settings; a failure is logged and the values kept.
   void Save() const;
   /// The file's path in the current persistent data folder.

@@ -17,32 +17,27 @@ void PausePopup::Open(std::function<void()> onClosed) {
   Popup::Open();
 }
 
-void PausePopup::OnSeButtonClicked() {
+void PausePopup::Flip(void (*flip)(GameManager& game)) {
   if (GameManager* game = Main::GameManager())
-    game->SetSeEnabled(!game->PlayData().seEnabled);
+    flip(*game);
   UpdateButtons();
-  PlaySe("click");
+  PlaySe("click");  // after the switch: with effects just turned on, it is heard
+}
+
+void PausePopup::OnSeButtonClicked() {
+  Flip([](GameManager& game) { game.SetSeEnabled(!game.PlayData().seEnabled); });
 }
 
 void PausePopup::OnMusicButtonClicked() {
-  if (GameManager* game = Main::GameManager())
-    game->SetMusicEnabled(!game->Settings().music);
-  UpdateButtons();
-  PlaySe("click");
+  Flip([](GameManager& game) { game.SetMusicEnabled(!game.Settings().music); });
 }
 
 void PausePopup::OnVibrationButtonClicked() {
-  if (GameManager* game = Main::GameManager())
-    game->SetVibrationEnabled(!game->Settings().vibration);
-  UpdateButtons();
-  PlaySe("click");
+  Flip([](GameManager& game) { game.SetVibrationEnabled(!game.Settings().vibration); });
 }
 
 void PausePopup::OnPatternsButtonClicked() {
-  if (GameManager* game = Main::GameManager())
-    game->SetColorPatterns(!game->Settings().colorPatterns);
-  UpdateButtons();
-  PlaySe("click");
+  Flip([](GameManager& game) { game.SetColorPatterns(!game.Settings().colorPatterns); });
 }
 
 void PausePopup::OnRetryButtonClicked() {

@@ -10,6 +10,8 @@
 
 namespace Pellora {
 
+class GameManager;
+
 class PausePopup : public Popup {
   KELVO_COMPONENT(PausePopup, Popup)
 
@@ -43,6 +45,8 @@ class PausePopup : public Popup {
 
  private:
   void UpdateButtons();
+  /// Flips one switch through the game loop, then updates the marks and plays "click".
+  void Flip(void (*flip)(GameManager& game));
 
   std::function<void()> callback;
   bool retry = false;

@@ -66,8 +66,9 @@ void ContainerBuilder::Build(MainScene& scene, kelvo::Transform* canvasRoot,
   controller->tapeContainerTemplate = scene.tapeContainerTemplate;
   Holder(scene, root, art);
   controller->temporaryTapeContainer = scene.temporaryTapeContainer;
-  Alert(scene, root, art);
+  // The warning draws over a teaching line that may still show.
   Teaching(scene, root, art);
+  Alert(scene, root, art);
   if (TemporaryTapeContainer* holder = scene.temporaryTapeContainer.Get())
     holder->alertText = scene.alertText;
 }

@@ -17,14 +17,15 @@ class PlayerSettingsTest : public testing::GameFixture {
   void SetUp() override { StartEngine(/*shippedAssets=*/true); }
 
   // Loads the settings, counting the warnings and errors logged meanwhile.
-  PlayerSettings Load(int& warnings, int& errors) const {
+  PlayerSettings Load(int& warnings, int& errors) {
     warnings = errors = 0;
     kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
       warnings += level == kelvo::LogLevel::Warning;
       errors += level >= kelvo::LogLevel::Error;
     });
-    return PlayerSettings::Load();
+    return PlayerSettings::Load(&fromFile);
   }
+  bool fromFile = false;
 };
 
 TEST_F(PlayerSettingsTest, SavedSettingsSurviveARestartBesideThePlayData) {
@@ -47,6 +48,7 @@ TEST_F(PlayerSettingsTest, SavedSettingsSurviveARestartBesideThePlayData) {
   RestartEngine(true);
   int warnings = 0, errors = 0;
   EXPECT_EQ(Load(warnings, errors), changed);
+  EXPECT_TRUE(fromFile);
   EXPECT_EQ(warnings, 0);
   EXPECT_EQ(PlayData::Load(1).levelIndex, 4);
 }
@@ -69,6 +71,7 @@ TEST_F(PlayerSettingsTest, MissingOrDamagedFilesGiveTheDefaultsAndOneWarning) {
       std::ofstream(PlayerSettings::FilePath(), std::ios::binary | std::ios::trunc) << c.bytes;
     int warnings = 0, errors = 0;
     EXPECT_EQ(Load(warnings, errors), PlayerSettings{}) << c.what;
+    EXPECT_FALSE(fromFile) << c.what;
     EXPECT_EQ(warnings, 1) << c.what;
     EXPECT_EQ(errors, 0) << c.what;
   }

@@ -355,6 +355,8 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
     EXPECT_TRUE(sound->BgmPlaying());
     EXPECT_EQ(sound->BgmName().value_or(""), "bgm_main");
     EXPECT_EQ(symbolsShown(scene), 0);  // off by default
+    // The defaults are written at the first start, so later starts read them quietly.
+    EXPECT_TRUE(std::filesystem::exists(root_ / "data" / "settings.json"));
 
     play::Tap(*engine_, CentreOf(*scene.pauseButton));
     engine_->RunFrames(30);
