@@ -71,6 +71,8 @@ class SystemService : public kelvo::Component, public IVibrator {
   static constexpr const char* kFpsViewResource = "Orvik/Prefabs/FpsView";
   /// GetInstallTimestamp when no folder could be dated.
   static constexpr std::int64_t kNoInstallTime = INT64_MAX;
+  /// In the data folder: analytics events a run quit before it could send, for the next start.
+  static constexpr const char* kAnalyticsQueueFile = "analytics-queue.json";
 
   SystemService();
   SystemService(const SystemService& other);
@@ -115,6 +117,8 @@ class SystemService : public kelvo::Component, public IVibrator {
   /// Install time, microseconds since 1970 at whole seconds: the oldest folder of the app's data
   /// and streaming-assets folders and their parents; kNoInstallTime when none can be dated.
   static std::int64_t GetInstallTimestamp();
+  /// The first open's "install_time": GetInstallTimestamp, or headless the simulated clock's start.
+  static std::int64_t InstallTime();
   /// A folder's birth time (its modification time where the file system records no birth
   /// time), microseconds since 1970 at whole seconds; 0 when missing or unreadable.
   static std::int64_t GetDirectoryCreateTimestamp(const std::string& path);

@@ -24,6 +24,7 @@
 #include "framework/hypercasual/debug/HiddenCommand.h"
 #include "framework/hypercasual/device/NoConnectionWindow.h"
 #include "framework/hypercasual/device/OutsideServices.h"
+#include "framework/hypercasual/save/SaveDataPathUtil.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
@@ -94,6 +95,9 @@ SystemService::~SystemService() {
 
 void SystemService::OnDestroy() {
   UnsubscribeAll();
+  // Events still waiting for the backend go to the next start, not to nowhere.
+  if (analytics_)
+    analytics_->KeepQueue(SaveDataPathUtil::MakeFullPath(kAnalyticsQueueFile));
 }
 
 void SystemService::UnsubscribeAll() {
@@ -124,6 +128,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
   if (CpiTestKit* kit = cpiTestKit.Get())
     adjust_ = kit->GetAdjustWrapper();
   analytics_ = std::make_shared<Analytics>(adjust_);
+  analytics_->RestoreQueue(SaveDataPathUtil::MakeFullPath(kAnalyticsQueueFile));
 
   // 3. Frame rate at the display's refresh rate.
   const double refresh = static_cast<double>(kelvo::Screen::RefreshRateNumerator()) /
@@ -159,8 +164,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
     saveData_ = std::make_unique<SaveData>(resolutionSettings.defaultUrpDpi, false);
     saveData_->firstOpenTime = UtcText(NowUnixMs());
     analytics_->SetUserProperty({{"start_version", kelvo::Application::Version()}});
-    analytics_->AddEvent("ov_first_open",
-                         {Param("install_time", static_cast<std::int64_t>(GetInstallTimestamp()))});
+    analytics_->AddEvent("ov_first_open", {Param("install_time", InstallTime())});
   } else {
     saveData_ = std::make_unique<SaveData>(std::move(*loaded));
     saveData_->Verify(resolutionSettings.defaultUrpDpi);
@@ -409,6 +413,16 @@ std::int64_t SystemService::GetDirectoryCreateTimestamp(const std::string& path)
     kelvo::Log::Exception(std::string("GetDirectoryCreateTimestamp: ") + e.what());
     return 0;
   }
+}
+
+std::int64_t SystemService::InstallTime() {
+  // Headless, the install is dated by the simulated clock's start (whole seconds, as a folder's
+  // date), so a repeated run reports the same time on any machine.
+  kelvo::Engine* e = kelvo::Engine::Current();
+  if (e && e->Config().headless) {
+    return e->GetClock().StartUnixMilliseconds() / 1000 * 1000000;
+  }
+  return GetInstallTimestamp();
 }
 
 std::int64_t SystemService::GetInstallTimestamp() {

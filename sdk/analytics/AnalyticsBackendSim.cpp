@@ -1,6 +1,6 @@
 #include "sdk/analytics/AnalyticsBackendSim.h"
 
-#include <chrono>
+#include <thread>
 
 #include "kelvo/core/Log.h"
 
@@ -12,9 +12,7 @@ AnalyticsBackendSim::AnalyticsBackendSim(SdkConfig::Analytics config, const std:
     : config_(std::move(config)),
       file_(dataFolder.empty() ? std::string() : dataFolder + "/analytics.jsonl") {}
 
-AnalyticsBackendSim::~AnalyticsBackendSim() {
-  WaitIdle();
-}
+AnalyticsBackendSim::~AnalyticsBackendSim() = default;
 
 DependencyStatus AnalyticsBackendSim::ParseStatus(const std::string& name) {
   for (int i = 0; i <= static_cast<int>(DependencyStatus::UnavailableOther); ++i) {
@@ -28,15 +26,33 @@ DependencyStatus AnalyticsBackendSim::ParseStatus(const std::string& name) {
 
 void AnalyticsBackendSim::CheckAndFixDependenciesAsync(
     std::function<void(DependencyStatus)> completion) {
+  checks_.push_back(Check{config_.dependencyDelay, std::move(completion)});
+}
+
+void AnalyticsBackendSim::Tick(float dt) {
+  std::vector<Check> due;
+  for (Check& check : checks_) {
+    check.remaining -= dt;
+    if (check.remaining <= 0.f)
+      due.push_back(std::move(check));
+  }
+  std::erase_if(checks_, [](const Check& c) { return c.remaining <= 0.f; });
+  Report(std::move(due));
+}
+
+void AnalyticsBackendSim::Report(std::vector<Check> checks) {
+  if (checks.empty())
+    return;
   const DependencyStatus status = ParseStatus(config_.dependencyStatus);
-  const auto delay = std::chrono::duration<float>(config_.dependencyDelay);
-  std::lock_guard lock(mutex_);
-  workers_.emplace_back([completion = std::move(completion), status, delay] {
-    if (delay.count() > 0.f)
-      std::this_thread::sleep_for(delay);
-    if (completion)
-      completion(status);
+  // The backend answers on a thread of its own; joined here, so its hand-off to the main thread
+  // is queued before this frame goes on, however the threads are scheduled.
+  std::thread worker([&checks, status] {
+    for (const Check& check : checks) {
+      if (check.completion)
+        check.completion(status);
+    }
   });
+  worker.join();
 }
 
 nlohmann::ordered_json AnalyticsBackendSim::EventRecord(const std::string& name,
@@ -99,15 +115,9 @@ std::vector<std::pair<std::string, std::string>> AnalyticsBackendSim::UserProper
 }
 
 void AnalyticsBackendSim::WaitIdle() {
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard lock(mutex_);
-    workers.swap(workers_);
-  }
-  for (std::thread& t : workers) {
-    if (t.joinable())
-      t.join();
-  }
+  std::vector<Check> checks;
+  checks.swap(checks_);
+  Report(std::move(checks));
 }
 
 }  // namespace sdk

@@ -1,22 +1,25 @@
 #pragma once
-// Stand-in of the analytics backend: the dependency check runs on a worker thread and reports
-// the configured status; every event (name and typed parameters) and user property is appended
-// as one JSON line to analytics.jsonl and kept in memory.
+// Stand-in of the analytics backend: the dependency check takes its delay on the frame clock
+// (Tick), then reports the configured status from a worker thread, which the main thread joins
+// in that tick, so the report reaches the main-thread hand-off on a determined frame; every event
+// (name and typed parameters) and user property is appended as one JSON line to analytics.jsonl
+// and kept in memory.
 
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/hypercasual/analytics/IAnalyticsBackend.h"
+#include "framework/hypercasual/device/OutsideServices.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/analytics/JsonLineFile.h"
 
 namespace sdk {
 
-class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend {
+class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend,
+                                  public Orvik::HyperCasual::IFrameTicked {
  public:
   using Parameters = std::vector<std::optional<Orvik::HyperCasual::BackendParameter>>;
 
@@ -34,10 +37,12 @@ class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend {
   void LogEvent(const std::string& name) override;
   void LogEvent(const std::string& name, const Parameters& parameters) override;
   void SetUserProperty(const std::string& name, const std::string& value) override;
+  /// Counts down the checks in progress; those due report now.
+  void Tick(float unscaledDelta) override;
 
   std::vector<LoggedEvent> Events() const;
   std::vector<std::pair<std::string, std::string>> UserProperties() const;
-  /// Joins the dependency-check workers (tests).
+  /// Reports every check in progress at once, whatever its delay left (tests).
   void WaitIdle();
   /// The status name read from the configuration (UnavailableOther, with a warning, if unknown).
   static Orvik::HyperCasual::DependencyStatus ParseStatus(const std::string& name);
@@ -51,7 +56,14 @@ class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend {
   mutable std::mutex mutex_;
   std::vector<LoggedEvent> events_;
   std::vector<std::pair<std::string, std::string>> userProperties_;
-  std::vector<std::thread> workers_;
+  struct Check {
+    float remaining;
+    std::function<void(Orvik::HyperCasual::DependencyStatus)> completion;
+  };
+  /// Reports `checks` from one worker thread, in order, and joins it.
+  void Report(std::vector<Check> checks);
+
+  std::vector<Check> checks_;  // main thread
 };
 
 }  // namespace sdk

@@ -14,11 +14,14 @@ class CrashReporterSim final : public Orvik::HyperCasual::ICrashReporter {
   explicit CrashReporterSim(const std::string& dataFolder);
   void LogException(const std::string& message) override;
   std::vector<std::string> Reports() const;
+  /// The recording of this session, named in every report (empty: none).
+  void SetSessionRecording(std::string path);
 
  private:
   mutable std::mutex mutex_;
   std::string path_;
   std::vector<std::string> reports_;
+  std::string recording_;
 };
 
 }  // namespace sdk

@@ -120,8 +120,13 @@ void AttributionSim::SimulateAttributionChanged(const AttributionRecord& record,
     changed = config_->attributionChanged;
     attribution_ = record;
   }
+  // Each from its own thread, all at once: the callbacks race each other on purpose.
+  std::vector<std::thread> threads;
   for (int i = 0; i < times; ++i)
-    Deliver({changed}, record);
+    threads.emplace_back([changed, record] { changed(record); });
+  std::lock_guard lock(mutex_);
+  for (std::thread& t : threads)
+    threads_.push_back(std::move(t));
 }
 
 void AttributionSim::Deliver(std::vector<Callback> callbacks, AttributionRecord record) {
@@ -133,8 +138,9 @@ void AttributionSim::Deliver(std::vector<Callback> callbacks, AttributionRecord 
         callback(record);
     }
   });
-  std::lock_guard lock(mutex_);
-  threads_.push_back(std::move(worker));
+  // Joined at once: what the callbacks hand to the main thread is queued before this frame goes
+  // on, so the frame that sees an attribution does not depend on thread scheduling.
+  worker.join();
 }
 
 void AttributionSim::WaitIdle() {

@@ -2,8 +2,9 @@
 // Stand-in of the attribution SDK: keeps the configuration, honours the first-session delay,
 // appends tracked events and ad revenue records to attribution.jsonl, and, once the first session
 // has started and the attribution delay has passed (counted in frames on the main thread),
-// delivers the configured attribution record from a worker thread: to the attribution-changed
-// callback, and to every pending GetAttribution request.
+// delivers the configured attribution record from a worker thread, which the caller joins before
+// going on (so the record reaches the main thread on a determined frame): to the
+// attribution-changed callback, and to every pending GetAttribution request.
 
 #include <functional>
 #include <mutex>
@@ -36,9 +37,9 @@ class AttributionSim final : public Orvik::HyperCasual::IAttributionSdk,
   void Tick(float unscaledDelta) override;
 
   /// Delivers `record` `times` times to the attribution-changed callback, each from its own
-  /// worker thread, at once (an attribution change, or several in one frame).
+  /// worker thread, at once (an attribution change, or several in one frame; tests).
   void SimulateAttributionChanged(const AttributionRecord& record, int times = 1);
-  /// Joins the delivery threads (tests).
+  /// Joins the threads of SimulateAttributionChanged (tests).
   void WaitIdle();
 
   bool Initialized() const;

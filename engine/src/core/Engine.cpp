@@ -17,8 +17,7 @@ Engine* Engine::Current() {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      clock_(config_.headless ? std::unique_ptr<Clock>(std::make_unique<FrameClock>())
-                              : std::unique_ptr<Clock>(std::make_unique<RealClock>())),
+      clock_(std::make_unique<FrameClock>()),
       routines_(std::make_unique<RoutineScheduler>(time_)),
       scene_(std::make_unique<Scene>(routines_.get())),
       workers_(std::make_unique<WorkerPool>(config_.workerThreads)),
@@ -26,9 +25,16 @@ Engine::Engine(EngineConfig config)
       previous_(current) {
   current = this;
   if (config_.seed) {
-    Random::InitState(*config_.seed);
+    seed_ = *config_.seed;
+    Random::InitState(seed_);
   } else {
-    Random::InitFromEntropy();
+    seed_ = Random::InitFromEntropy();
+  }
+  // Headless time is simulated from a known instant; a window keeps the wall clock's start.
+  if (config_.headless && config_.startUnixMs) {
+    clock_->SetStartUnixMilliseconds(*config_.startUnixMs);
+  } else if (config_.headless && config_.seed) {
+    clock_->SetStartUnixMilliseconds(EngineConfig::kDefaultStartUnixMs);
   }
 }
 

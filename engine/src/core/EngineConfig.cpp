@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "kelvo/core/UtcTime.h"
+
 namespace kelvo {
 namespace {
 
@@ -78,6 +80,11 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
     } else if (arg == "--refresh-rate") {
       if (!ParseNumber(value(arg), c.refreshRate))
         fail("--refresh-rate takes a number");
+    } else if (arg == "--start-time") {
+      const std::string_view v = value(arg);
+      c.startUnixMs = ParseUtcTime(v);
+      if (!c.startUnixMs)
+        fail("--start-time takes a UTC time from 1970 to 9999, as 2025-01-01T00:00:00Z");
     } else {
       c.rest.emplace_back(arg);
     }

@@ -18,9 +18,11 @@ void Random::InitState(int seed) {
   Shared().Seed(seed);
 }
 
-void Random::InitFromEntropy() {
+int Random::InitFromEntropy() {
   std::random_device rd;
-  InitState(static_cast<int>(rd()));
+  const int seed = static_cast<int>(rd());
+  InitState(seed);
+  return seed;
 }
 
 std::uint32_t Random::NextUInt() {

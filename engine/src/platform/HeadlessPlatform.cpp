@@ -1,5 +1,8 @@
 #include "kelvo/platform/HeadlessPlatform.h"
 
+#include <algorithm>
+
+#include "kelvo/core/Application.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/platform/InputState.h"
 #include "kelvo/platform/PointerSource.h"
@@ -33,6 +36,9 @@ class HeadlessPlatform::Backend final : public render::RenderBackend {
 };
 
 HeadlessPlatform::HeadlessPlatform(Engine& engine) : engine_(engine) {
+  // The simulated display gets the window's fallbacks for a refresh rate or dpi it cannot have.
+  const EngineConfig& c = engine_.Config();
+  Screen::SetPlatformValues(0, 0, c.dpi, c.refreshRate);
   engine_.Module<render::Renderer>().SetBackend(std::make_unique<Backend>(*this));
   hook_ = engine_.AddHook(
       Phase::Input, [this] { Deliver(); }, PointerSource::kDeliverOrder);
@@ -56,6 +62,12 @@ bool HeadlessPlatform::SaveScreenshot(const std::string& path) {
   return capture_->SaveScreenshot(path);
 }
 
+Vector2 HeadlessPlatform::ScreenToTarget(double x, double y) {
+  const double sx = static_cast<double>(Screen::Width()) / std::max(1, Screen::NativeWidth());
+  const double sy = static_cast<double>(Screen::Height()) / std::max(1, Screen::NativeHeight());
+  return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
+}
+
 void HeadlessPlatform::Deliver() {
   InputState& input = engine_.Module<InputState>();
   PointerSource& pointers = engine_.Module<PointerSource>();
@@ -64,14 +76,22 @@ void HeadlessPlatform::Deliver() {
   const std::vector<ScriptedEvent>& events = script_.Events();
   while (next_ < events.size() && events[next_].frame <= frame) {
     const ScriptedEvent& e = events[next_++];
+    if (listener_)
+      listener_(e);
     switch (e.kind) {
-      case ScriptedEvent::Kind::Pointer:
-        input.OnPointer(e.pointer);
-        pointers.Deliver(e.pointer);
+      case ScriptedEvent::Kind::Pointer: {
+        // Screen pixels to the render target, which the adaptive resolution may have lowered.
+        PointerEvent p = e.pointer;
+        p.position = ScreenToTarget(e.x, e.y);
+        input.OnPointer(p);
+        pointers.Deliver(p);
         break;
+      }
       case ScriptedEvent::Kind::Key:
         input.OnKey(e.key, e.keyDown);
         break;
+      case ScriptedEvent::Kind::Step:
+        break;  // the driver's: it steps the frame by it
       case ScriptedEvent::Kind::Quit:
         engine_.Quit();
         break;

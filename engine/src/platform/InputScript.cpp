@@ -53,13 +53,27 @@ bool ParseInt(std::string_view s, int& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ParseFloat(std::string_view s, float& out) {
-  // std::from_chars for float is not in every standard library we build with.
+template <class T>
+bool ParseFloat(std::string_view s, T& out) {
+  // std::from_chars for floating point is not in every standard library we build with.
   std::string copy(s);
   std::istringstream in(copy);
   in.imbue(std::locale::classic());
   in >> out;
   return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+std::string KeyName(KeyCode key) {
+  const int k = static_cast<int>(key);
+  if ((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9'))
+    return std::string(1, static_cast<char>(k));
+  if (k >= static_cast<int>(KeyCode::F1) && k <= static_cast<int>(KeyCode::F12))
+    return "f" + std::to_string(k - static_cast<int>(KeyCode::F1) + 1);
+  for (const NamedKey& n : kNamedKeys) {
+    if (n.key == key)
+      return n.name;
+  }
+  return "none";
 }
 
 }  // namespace
@@ -117,28 +131,43 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     }
     ScriptedEvent e;
     e.line = lineNo;
-    if (!ParseInt(frameWord, e.frame) || e.frame < 1) {
-      return fail("the frame must be a whole number from 1");
+    if (!ParseInt(frameWord, e.frame) || e.frame < 1 || e.frame > kMaxFrame) {
+      return fail("the frame must be a whole number from 1 to " + std::to_string(kMaxFrame));
     }
     if (next >= w.size())
       return fail("missing event after ':'");
     const std::string verb = Lower(w[next]);
     const std::size_t args = w.size() - next - 1;
-    if (verb == "down" || verb == "up" || verb == "move") {
-      if (args != 2 && args != 4)
-        return fail("expected \"" + verb + " X Y\" or \"" + verb + " X Y id K\"");
+    if (verb == "down" || verb == "up" || verb == "move" || verb == "cancel") {
+      if (args != 2 && args != 4 && args != 6)
+        return fail("expected \"" + verb + " X Y\", then \"id K\" or \"button B\" if any");
       e.kind = ScriptedEvent::Kind::Pointer;
-      e.pointer.action = verb == "down" ? PointerAction::Down
-                         : verb == "up" ? PointerAction::Up
-                                        : PointerAction::Move;
-      if (!ParseFloat(w[next + 1], e.pointer.position.x) ||
-          !ParseFloat(w[next + 2], e.pointer.position.y)) {
-        return fail("X and Y must be numbers (pixels)");
+      e.pointer.action = verb == "down"   ? PointerAction::Down
+                         : verb == "up"   ? PointerAction::Up
+                         : verb == "move" ? PointerAction::Move
+                                          : PointerAction::Cancel;
+      if (!ParseFloat(w[next + 1], e.x) || !ParseFloat(w[next + 2], e.y) ||
+          std::abs(e.x) > kMaxCoordinate || std::abs(e.y) > kMaxCoordinate) {
+        return fail("X and Y must be numbers from -" + std::to_string(int(kMaxCoordinate)) +
+                    " to " + std::to_string(int(kMaxCoordinate)) + " (pixels)");
       }
-      if (args == 4) {
-        if (Lower(w[next + 3]) != "id" || !ParseInt(w[next + 4], e.pointer.pointerId) ||
-            e.pointer.pointerId < 0) {
-          return fail("expected \"id K\" with K a whole number from 0");
+      e.pointer.position = Vector2{static_cast<float>(e.x), static_cast<float>(e.y)};
+      for (std::size_t a = next + 3; a + 1 < w.size(); a += 2) {
+        const std::string key = Lower(w[a]);
+        if (key == "id") {
+          if (!ParseInt(w[a + 1], e.pointer.pointerId) || e.pointer.pointerId < 0 ||
+              e.pointer.pointerId > kMaxPointerId) {
+            return fail("expected \"id K\" with K a whole number from 0 to " +
+                        std::to_string(kMaxPointerId));
+          }
+        } else if (key == "button") {
+          if (!ParseInt(w[a + 1], e.pointer.button) || e.pointer.button < 0 ||
+              e.pointer.button > kMaxButton) {
+            return fail("expected \"button B\" with B a whole number from 0 to " +
+                        std::to_string(kMaxButton));
+          }
+        } else {
+          return fail("expected \"id K\" or \"button B\" after the position");
         }
       }
     } else if (verb == "key") {
@@ -153,12 +182,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       e.kind = ScriptedEvent::Kind::Key;
       e.key = *key;
       e.keyDown = dir == "down";
+    } else if (verb == "step") {
+      if (args != 1)
+        return fail("expected \"step S\" (seconds)");
+      if (!ParseFloat(w[next + 1], e.step) || !(e.step >= 0.f) || e.step > kMaxStep)
+        return fail("the step must be a number of seconds from 0 to " +
+                    std::to_string(int(kMaxStep)));
+      e.kind = ScriptedEvent::Kind::Step;
     } else if (verb == "quit") {
       if (args != 0)
         return fail("\"quit\" takes no arguments");
       e.kind = ScriptedEvent::Kind::Quit;
     } else {
-      return fail("unknown event \"" + std::string(w[next]) + "\" (down, up, move, key, quit)");
+      return fail("unknown event \"" + std::string(w[next]) +
+                  "\" (down, up, move, key, step, quit)");
     }
     script.events_.push_back(e);
   }
@@ -182,6 +219,51 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
   if (!script && error)
     *error = path + ": " + parseError;
   return script;
+}
+
+float InputScript::StepAt(int frame, float fixedStep) const {
+  const auto first = std::lower_bound(events_.begin(), events_.end(), frame,
+                                      [](const ScriptedEvent& e, int f) { return e.frame < f; });
+  for (auto it = first; it != events_.end() && it->frame == frame; ++it) {
+    if (it->kind == ScriptedEvent::Kind::Step)
+      return it->step;
+  }
+  return fixedStep;
+}
+
+std::string InputScript::Format(const ScriptedEvent& e) {
+  // Shortest texts that read back as the same floats.
+  const auto number = [](auto v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+  };
+  std::string line = "at frame " + std::to_string(e.frame) + ": ";
+  switch (e.kind) {
+    case ScriptedEvent::Kind::Pointer: {
+      const PointerAction a = e.pointer.action;
+      line += a == PointerAction::Down   ? "down "
+              : a == PointerAction::Up   ? "up "
+              : a == PointerAction::Move ? "move "
+                                         : "cancel ";
+      line += number(e.x) + " " + number(e.y);
+      if (e.pointer.pointerId != PointerEvent{}.pointerId)
+        line += " id " + std::to_string(e.pointer.pointerId);
+      if (e.pointer.button != 0)
+        line += " button " + std::to_string(e.pointer.button);
+      break;
+    }
+    case ScriptedEvent::Kind::Key:
+      line += std::string("key ") + (e.keyDown ? "down " : "up ") + KeyName(e.key);
+      break;
+    case ScriptedEvent::Kind::Step:
+      line += "step " + number(e.step);
+      break;
+    case ScriptedEvent::Kind::Quit:
+      line += "quit";
+      break;
+  }
+  return line;
 }
 
 std::vector<ScriptedEvent> InputScript::EventsAt(int frame) const {

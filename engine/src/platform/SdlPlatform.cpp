@@ -117,7 +117,8 @@ FingerIds& Fingers() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(Engine& engine, const WindowOptions& options) : engine_(engine) {
+SdlPlatform::SdlPlatform(Engine& engine, const WindowOptions& options)
+    : engine_(engine), listener_(options.onEvent) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("SdlPlatform: cannot start SDL video: ") + SDL_GetError());
     return;
@@ -198,26 +199,56 @@ void SdlPlatform::Pump() {
   InputState& input = engine_.Module<InputState>();
   PointerSource& pointers = engine_.Module<PointerSource>();
   input.BeginFrame();
+  const int frame = engine_.Time().FrameCount();
+  // What a recording keeps: each event as delivered, positions on the screen (not the target).
+  const auto record = [&](ScriptedEvent e) {
+    if (!listener_)
+      return;
+    e.frame = frame;
+    if (e.kind == ScriptedEvent::Kind::Pointer) {
+      e.x = static_cast<double>(e.pointer.position.x) * Screen::NativeWidth() /
+            std::max(1, Screen::Width());
+      e.y = static_cast<double>(e.pointer.position.y) * Screen::NativeHeight() /
+            std::max(1, Screen::Height());
+    }
+    listener_(e);
+  };
   const auto deliver = [&](const PointerEvent& e) {
+    ScriptedEvent r;
+    r.kind = ScriptedEvent::Kind::Pointer;
+    r.pointer = e;
+    record(r);
     input.OnPointer(e);
     pointers.Deliver(e);
+  };
+  const auto key = [&](KeyCode k, bool down) {
+    ScriptedEvent r;
+    r.kind = ScriptedEvent::Kind::Key;
+    r.key = k;
+    r.keyDown = down;
+    record(r);
+    input.OnKey(k, down);
   };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT:
+      case SDL_QUIT: {
+        ScriptedEvent r;
+        r.kind = ScriptedEvent::Kind::Quit;
+        record(r);
         engine_.Quit();
         break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (ev.key.repeat)
           break;
-        const KeyCode key = MapKey(ev.key.keysym.sym);
-        if (key == KeyCode::None)
+        const KeyCode k = MapKey(ev.key.keysym.sym);
+        if (k == KeyCode::None)
           break;
-        input.OnKey(key, ev.type == SDL_KEYDOWN);
-        if (key == KeyCode::Escape)
-          input.OnKey(KeyCode::Back, ev.type == SDL_KEYDOWN);
+        key(k, ev.type == SDL_KEYDOWN);
+        if (k == KeyCode::Escape)
+          key(KeyCode::Back, ev.type == SDL_KEYDOWN);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:

@@ -1,9 +1,11 @@
 #include "framework/hypercasual/analytics/Analytics.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/storage/AtomicFile.h"
 
 namespace Orvik::HyperCasual {
 namespace {
@@ -13,6 +15,45 @@ std::string DecimalText(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+nlohmann::ordered_json ParamRecord(const Param& p) {
+  nlohmann::ordered_json r;
+  r["type"] = static_cast<int>(p.Type);
+  if (p.Type == ParamType::Custom)
+    r["name"] = p.CustomName;
+  switch (p.ValueType) {
+    case ValueType::Int:
+      r["int"] = p.IntValue;
+      break;
+    case ValueType::Float:
+      r["float"] = p.FloatValue;
+      break;
+    case ValueType::String:
+      r["string"] = p.StringValue;
+      break;
+  }
+  return r;
+}
+
+// Through Param's own constructors, so a kept parameter is what a new one would be.
+template <class V>
+Param MakeParam(ParamType type, const nlohmann::json& r, V value) {
+  if (type == ParamType::Custom)
+    return Param(r.at("name").get<std::string>(), value);
+  return Param(type, value);
+}
+
+Param ParamFromRecord(const nlohmann::json& r) {
+  const int type = r.at("type").get<int>();
+  if (type < 0 || type > static_cast<int>(ParamType::Custom))
+    throw std::runtime_error("unknown parameter type " + std::to_string(type));
+  const auto t = static_cast<ParamType>(type);
+  if (r.contains("int"))
+    return MakeParam(t, r, r.at("int").get<std::int64_t>());
+  if (r.contains("float"))
+    return MakeParam(t, r, r.at("float").get<double>());
+  return MakeParam(t, r, std::string_view(r.at("string").get_ref<const std::string&>()));
 }
 
 }  // namespace
@@ -86,6 +127,63 @@ void Analytics::TrySend() {
     if (firebase_->Ready())
       firebase_->SendEvent(event);
   }
+}
+
+}  // namespace Orvik::HyperCasual
+
+namespace Orvik::HyperCasual {
+
+void Analytics::KeepQueue(const std::string& path) const {
+  if (eventQueue_.empty()) {
+    kelvo::AtomicFile::Remove(path);
+    return;
+  }
+  auto events = nlohmann::ordered_json::array();
+  for (const Event& e : eventQueue_) {
+    nlohmann::ordered_json r;
+    r["type"] = static_cast<int>(e.Type);
+    if (e.Type == EventType::Custom)
+      r["name"] = e.CustomName;
+    auto params = nlohmann::ordered_json::array();
+    for (const Param& p : e.Parameters)
+      params.push_back(ParamRecord(p));
+    r["params"] = std::move(params);
+    events.push_back(std::move(r));
+  }
+  if (!kelvo::AtomicFile::Write(path, events.dump()))
+    kelvo::Log::Warning("Analytics: cannot keep " + std::to_string(eventQueue_.size()) +
+                        " unsent events in " + path);
+}
+
+void Analytics::RestoreQueue(const std::string& path) {
+  const std::optional<std::string> text = kelvo::AtomicFile::Read(path);
+  if (!text)
+    return;
+  std::deque<Event> kept;
+  try {
+    const nlohmann::json records = nlohmann::json::parse(*text);
+    if (!records.is_array())
+      throw std::runtime_error("not a list of events");
+    for (const nlohmann::json& r : records) {
+      const int type = r.at("type").get<int>();
+      if (type < 0 || type > static_cast<int>(EventType::Custom))
+        throw std::runtime_error("unknown event type " + std::to_string(type));
+      std::vector<Param> params;
+      for (const nlohmann::json& p : r.at("params"))
+        params.push_back(ParamFromRecord(p));
+      const auto t = static_cast<EventType>(type);
+      kept.emplace_back(t, t == EventType::Custom ? r.at("name").get<std::string>() : std::string(),
+                        std::move(params));
+    }
+  } catch (const std::exception& e) {
+    kelvo::Log::Warning("Analytics: the unsent events kept in " + path +
+                        " are damaged and dropped: " + e.what());
+    kept.clear();
+  }
+  kelvo::AtomicFile::Remove(path);
+  eventQueue_.insert(eventQueue_.begin(), std::make_move_iterator(kept.begin()),
+                     std::make_move_iterator(kept.end()));
+  TrySend();
 }
 
 }  // namespace Orvik::HyperCasual

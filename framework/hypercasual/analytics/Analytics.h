@@ -46,6 +46,12 @@ class Analytics {
 
   /// Events waiting to be sent.
   std::size_t QueuedCount() const { return eventQueue_.size(); }
+  /// At quit: writes the events still waiting (the backend not ready yet) to `path` (JSON), to
+  /// be sent after the next start; with none waiting, removes the file.
+  void KeepQueue(const std::string& path) const;
+  /// At start: queues the events a previous run kept in `path` ahead of the rest and removes
+  /// the file. A damaged file is logged and removed.
+  void RestoreQueue(const std::string& path);
   bool UserPropertySent() const { return userPropertySent_; }
 
  private:

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's one clock for wall-clock times (dates, "real time since start", haptics intervals,
-// a sound's estimated end). The window uses the real clock; headless runs one derived from the
-// frame steps, so runs faster than real time stay consistent; tests may set it by hand.
+// a sound's estimated end). The engine runs one derived from the frame steps: in a window they
+// are the measured real steps, headless the fixed step, so runs faster than real time stay
+// consistent and a recorded session (its steps) replays with the same clock; tests may set it by
+// hand.
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +22,8 @@ class Clock {
     return startUnixMs_ + static_cast<std::int64_t>(Seconds() * 1000.0);
   }
   void SetStartUnixMilliseconds(std::int64_t ms) { startUnixMs_ = ms; }
+  /// The wall time at start, milliseconds since the Unix epoch.
+  std::int64_t StartUnixMilliseconds() const { return startUnixMs_; }
 
  protected:
   Clock()
@@ -29,16 +33,6 @@ class Clock {
 
  private:
   std::int64_t startUnixMs_;
-};
-
-class RealClock final : public Clock {
- public:
-  double Seconds() const override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 /// Time as the sum of the frames' unscaled steps.

@@ -45,7 +45,12 @@ class Engine {
   Scene& GetScene() { return *scene_; }
   FrameTime& Time() { return time_; }
   const FrameTime& Time() const { return time_; }
+  /// The wall clock of the run: the sum of the frames' unscaled steps from a start instant, so a
+  /// recorded window session (its steps) replays with the same clock. Headless, the start is
+  /// `startUnixMs`, or a fixed instant under a seed; in a window, the wall time at start.
   Clock& GetClock() { return *clock_; }
+  /// The shared random generator's seed (`--seed`, else the one drawn from entropy).
+  int Seed() const { return seed_; }
   /// Replaces the clock (tests).
   void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
   RoutineScheduler& Routines() { return *routines_; }
@@ -108,6 +113,7 @@ class Engine {
   HookId nextHook_ = 1;
   std::thread::id mainThread_;
   Engine* previous_ = nullptr;
+  int seed_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
 };

@@ -11,6 +11,7 @@
 //   --input FILE          headless: scripted pointer input
 //   --size WxH            screen size in pixels
 //   --dpi N, --refresh-rate HZ
+//   --start-time ISO8601  headless: the simulated wall clock's first instant (UTC)
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,16 @@
 namespace kelvo {
 
 struct EngineConfig {
+  /// 2025-01-01T00:00:00Z: the simulated clock's start in seeded headless runs.
+  static constexpr std::int64_t kDefaultStartUnixMs = 1735689600000;
+
   bool headless = true;
   int frames = 0;
   float fixedStep = 1.f / 60.f;
   std::optional<int> seed;
+  /// Headless: the simulated clock's start, milliseconds since the Unix epoch. Unset: a fixed
+  /// instant (kDefaultStartUnixMs) when a seed is given, else the wall clock at start.
+  std::optional<std::int64_t> startUnixMs;
   std::string dataDir;
   std::string assetsDir;
   std::string screenshotPath;

@@ -10,8 +10,8 @@ class Random {
  public:
   /// Seeds the shared generator; the same seed gives the same sequence.
   static void InitState(int seed);
-  /// Seeds from std::random_device.
-  static void InitFromEntropy();
+  /// Seeds from std::random_device; returns the seed, which InitState repeats.
+  static int InitFromEntropy();
   /// Integer in [min, max); min when max <= min. Covers the whole 32-bit range without overflow.
   static int Range(int min, int max);
   /// Float in [min, max] (inclusive).

@@ -1,7 +1,8 @@
 #pragma once
 // The platform of headless runs: no window and no display. Each frame, at the start of the
 // Input phase, it delivers the scripted events due that frame (pointer events to InputState
-// and the PointerSource, keys to InputState, quit to Engine::Quit). Frames are drawn by the
+// and the PointerSource, their screen positions mapped to the render target; keys to
+// InputState, quit to Engine::Quit; a step is the driver's to take). Frames are drawn by the
 // Renderer into its null backend; the frame chosen for a screenshot is rasterised with SDL's
 // software renderer.
 
@@ -25,6 +26,11 @@ class HeadlessPlatform {
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
   void SetScript(InputScript script) { script_ = std::move(script); }
+  const InputScript& Script() const { return script_; }
+  /// Sees every scripted event as it is delivered (screen pixels).
+  void SetEventListener(ScriptedEventListener listener) { listener_ = std::move(listener); }
+  /// A screen position (the native `--size` screen) in render-target pixels.
+  static Vector2 ScreenToTarget(double x, double y);
   /// Rasterises the frame with this FrameCount (and any frame in which quit was requested) in
   /// software, for SaveScreenshot. 0: only the quit frame.
   void CaptureFrame(int frame);
@@ -42,6 +48,7 @@ class HeadlessPlatform {
   Engine& engine_;
   Engine::HookId hook_ = 0;
   InputScript script_;
+  ScriptedEventListener listener_;
   std::size_t next_ = 0;
   std::unique_ptr<render::SdlBackend> capture_;
   int captureFrame_ = 0;

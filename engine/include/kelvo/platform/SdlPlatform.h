@@ -10,6 +10,7 @@
 
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/Math.h"
+#include "kelvo/platform/InputScript.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -26,6 +27,8 @@ struct WindowOptions {
   int width = 540;
   int height = 960;
   bool vsync = true;
+  /// Sees every event delivered, with its frame, in screen pixels (a recording); may be empty.
+  ScriptedEventListener onEvent;
 };
 
 class SdlPlatform {
@@ -46,6 +49,7 @@ class SdlPlatform {
   void Pump();
 
   Engine& engine_;
+  ScriptedEventListener listener_;
   Engine::HookId hook_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
