@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,25 +18,32 @@
 #include <string_view>
 #include <vector>
 
+#include "Recording.h"
+#include "SessionRecorder.h"
+#include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/device/OutsideServices.h"
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/board/Level.h"
 #include "game/loop/GameManager.h"
+#include "game/loop/GameState.h"
 #include "game/loop/Main.h"
 #include "game/scene/MainScene.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/UtcTime.h"
 #include "kelvo/platform/HeadlessPlatform.h"
 #include "kelvo/platform/InputScript.h"
 #include "kelvo/platform/Run.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
+#include "kelvo/resources/TextAsset.h"
 #include "kelvo/storage/AtomicFile.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/StandIns.h"
+#include "sdk/analytics/CrashReporterSim.h"
 
 namespace {
 
@@ -60,6 +70,11 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --assets DIR            asset folder (else this tree's assets/)
   --seed S                seed of the shared random generator (else the system's entropy)
   --size WxH, --dpi N, --refresh-rate HZ   the simulated screen
+  --start-time ISO8601    headless: the simulated clock's start (UTC; default under --seed:
+                          2025-01-01T00:00:00Z, else now)
+  --record FILE           write the session (options, seed, every input event) to FILE
+  --replay FILE           run a recorded session again, headless (a fresh temporary data
+                          folder unless --data-dir); with --record, records it anew
   --help                  this text
 
 SDK simulators: --sdk-config PATH, --sdk-seed N, --platform desktop|android|ios, --offline,
@@ -75,8 +90,12 @@ constexpr int kDemoLevels = 2;
 constexpr int kDemoScreenshotEvery = 120;
 // A headless autoplay run gives up when no level ends for this many frames (10 min of play).
 constexpr int kStallFrames = 60 * 60 * 10;
+// Window sessions whose recordings the data folder keeps.
+constexpr std::size_t kKeptRecordings = 3;
 
 struct ProgramOptions {
+  std::string record;
+  std::string replay;
   int autoplay = 0;
   std::string level;
   std::optional<int> levelIndex;
@@ -145,6 +164,12 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
       }
       o.levelIndex = n;
       ++i;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!hasValue) {
+        error = arg + " needs a file";
+        return std::nullopt;
+      }
+      (arg == "--record" ? o.record : o.replay) = rest[++i];
     } else if (arg == "--screenshot-dir") {
       if (!hasValue) {
         error = arg + " needs a value";
@@ -227,8 +252,12 @@ std::shared_ptr<kelvo::Prefab> LoadPlaytestLevel(const std::string& level, std::
 
 // The headless run: scripted input, the bot, screenshots; returns the exit code.
 int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
-                const ProgramOptions& options, Pellora::AutoPlayer* bot) {
+                const ProgramOptions& options, Pellora::AutoPlayer* bot,
+                pellora_app::SessionRecorder* recorder) {
   kelvo::platform::HeadlessPlatform platform(engine);
+  if (recorder)
+    platform.SetEventListener(
+        [recorder](const kelvo::platform::ScriptedEvent& e) { recorder->OnEvent(e); });
   int limit = config.frames;
   if (!config.inputScript.empty()) {
     std::string error;
@@ -271,11 +300,11 @@ int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
     if (bot && bot->Done()) {
       if (finalShot) {  // one more frame, drawn for the screenshot
         platform.CaptureFrame(engine.Time().FrameCount() + 1);
-        engine.Step(config.fixedStep);
+        engine.Step(platform.Script().StepAt(engine.Time().FrameCount() + 1, config.fixedStep));
       }
       break;
     }
-    engine.Step(config.fixedStep);
+    engine.Step(platform.Script().StepAt(engine.Time().FrameCount() + 1, config.fixedStep));
     const int frame = engine.Time().FrameCount();
     if (nextShot > 0 && frame == nextShot) {
       if (!platform.SaveScreenshot(FramePath(options.screenshotDir, frame)))
@@ -301,9 +330,147 @@ int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
 
 }  // namespace
 
+// Options that say where output goes, or that a recording states in resolved form: left out of
+// a recording's arguments (with the number of values each takes).
+const std::map<std::string, int, std::less<>>& UnrecordedOptions() {
+  static const std::map<std::string, int, std::less<>> options = {{"--record", 1},
+                                                                  {"--replay", 1},
+                                                                  {"--data-dir", 1},
+                                                                  {"--screenshot", 1},
+                                                                  {"--screenshot-every", 1},
+                                                                  {"--screenshot-dir", 1},
+                                                                  {"--input", 1},
+                                                                  {"--frames", 1},
+                                                                  {"--seed", 1},
+                                                                  {"--start-time", 1},
+                                                                  {"--size", 1},
+                                                                  {"--dpi", 1},
+                                                                  {"--refresh-rate", 1},
+                                                                  {"--headless", 0}};
+  return options;
+}
+
+// The program's arguments less `drop` (each with its values).
+std::vector<std::string> ArgsWithout(const std::vector<std::string>& args,
+                                     const std::map<std::string, int, std::less<>>& drop) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (const auto it = drop.find(args[i]); it != drop.end()) {
+      i += static_cast<std::size_t>(it->second);
+      continue;
+    }
+    kept.push_back(args[i]);
+  }
+  return kept;
+}
+
+std::string FloatText(double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, r.ptr);
+}
+
+// What a recording of this session says: its options resolved, the build, the data files.
+pellora_app::Recording DescribeSession(kelvo::Engine& engine, const std::vector<std::string>& args,
+                                       bool window) {
+  const kelvo::EngineConfig& c = engine.Config();
+  pellora_app::Recording r;
+  r.window = window;
+  r.args = ArgsWithout(args, UnrecordedOptions());
+  const std::vector<std::string> resolved = {
+      "--seed",         std::to_string(engine.Seed()),
+      "--start-time",   kelvo::FormatUtcTime(engine.GetClock().StartUnixMilliseconds()),
+      "--size",         std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight),
+      "--dpi",          FloatText(c.dpi),
+      "--refresh-rate", FloatText(c.refreshRate)};
+  r.args.insert(r.args.begin(), resolved.begin(), resolved.end());
+  if (auto version = kelvo::Resources::Load<kelvo::TextAsset>(
+          Orvik::HyperCasual::SystemService::kBuildVersionResource)) {
+    r.build = std::string(version->Text());
+    while (!r.build.empty() && std::isspace(static_cast<unsigned char>(r.build.back())))
+      r.build.pop_back();
+  }
+  r.files = pellora_app::Recording::DataFiles(kelvo::Application::PersistentDataPath());
+  return r;
+}
+
+// The window's own recordings: "recordings/session-<start time>.txt" in the data folder, the
+// newest three kept.
+std::string NewSessionRecordingPath(kelvo::Engine& engine) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(kelvo::Application::PersistentDataPath()) / "recordings";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::vector<fs::path> old;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("session-", 0) == 0 && entry.path().extension() == ".txt")
+      old.push_back(entry.path());
+  }
+  std::sort(old.begin(), old.end());
+  // This session makes the third.
+  for (std::size_t i = 0; i + kKeptRecordings - 1 < old.size(); ++i)
+    fs::remove(old[i], ec);
+  std::string stamp = kelvo::FormatUtcTime(engine.GetClock().StartUnixMilliseconds());
+  std::erase_if(stamp, [](char ch) { return ch == '-' || ch == ':' || ch == '.'; });
+  fs::path path = folder / ("session-" + stamp + ".txt");
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = folder / ("session-" + stamp + "-" + std::to_string(n) + ".txt");
+  return path.string();
+}
+
+// For --replay: the recorded arguments, then the ones given now (which win), run headless on
+// the recording's events. Empty (and `error`) when the recording cannot be read.
+std::optional<std::vector<std::string>> ReplayArgs(const std::vector<std::string>& given,
+                                                   const std::string& path,
+                                                   pellora_app::Recording& recording,
+                                                   std::string& error) {
+  std::optional<pellora_app::Recording> r = pellora_app::Recording::Load(path, error);
+  if (!r)
+    return std::nullopt;
+  recording = *r;
+  for (const std::string& arg : given) {
+    if (arg == "--input") {
+      error = "--replay takes its input from the recording; drop --input";
+      return std::nullopt;
+    }
+  }
+  std::vector<std::string> args = recording.args;
+  args.insert(args.end(), {"--headless", "--input", path});
+  const bool framesGiven = std::find(given.begin(), given.end(), "--frames") != given.end();
+  if (recording.frames && !framesGiven)
+    args.insert(args.end(), {"--frames", std::to_string(*recording.frames)});
+  const std::vector<std::string> mine = ArgsWithout(given, {{"--replay", 1}});
+  args.insert(args.end(), mine.begin(), mine.end());
+  return args;
+}
+
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // A replay runs again with the recorded options; the data folder is a fresh one unless given.
+  pellora_app::Recording replayed;
+  std::string replayPath;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--replay")
+      replayPath = args[i + 1];
+  }
+  if (!replayPath.empty()) {
+    std::string error;
+    std::optional<std::vector<std::string>> replayArgs =
+        ReplayArgs(args, replayPath, replayed, error);
+    if (!replayArgs) {
+      std::fprintf(stderr, "pellora: %s\n", error.c_str());
+      return 2;
+    }
+    args = std::move(*replayArgs);
+  }
+  std::vector<const char*> argvList = {argv[0]};
+  for (const std::string& a : args)
+    argvList.push_back(a.c_str());
+
   std::string error;
-  kelvo::EngineConfig config = kelvo::EngineConfig::FromArgs(argc, argv, &error);
+  kelvo::EngineConfig config =
+      kelvo::EngineConfig::FromArgs(static_cast<int>(argvList.size()), argvList.data(), &error);
   std::optional<ProgramOptions> options;
   if (error.empty())
     options = ParseProgramOptions(config.rest, error);
@@ -324,6 +491,29 @@ int main(int argc, char** argv) {
       config.inputScript.empty()) {
     std::fprintf(stderr, "pellora: --headless needs --frames, --autoplay or --input\n");
     return 2;
+  }
+
+  if (!replayPath.empty()) {
+    namespace fs = std::filesystem;
+    if (config.dataDir.empty()) {
+      std::string folder = (fs::temp_directory_path() / "pellora-replay-XXXXXX").string();
+      if (!::mkdtemp(folder.data())) {
+        std::fprintf(stderr, "pellora: no folder for the replay's data\n");
+        return 1;
+      }
+      config.dataDir = folder;
+      std::fprintf(stderr, "pellora: replaying into the data folder %s\n", folder.c_str());
+    }
+    // The data folder as the session found it.
+    std::error_code ec;
+    fs::create_directories(config.dataDir, ec);
+    for (const auto& [name, bytes] : replayed.files) {
+      if (!kelvo::AtomicFile::Write((fs::path(config.dataDir) / name).string(), bytes)) {
+        std::fprintf(stderr, "pellora: cannot write %s into %s\n", name.c_str(),
+                     config.dataDir.c_str());
+        return 1;
+      }
+    }
   }
 
   std::string why;
@@ -351,10 +541,39 @@ int main(int argc, char** argv) {
 
   kelvo::Engine engine(config);
   Pellora::RegisterGameTypes();
+  if (!replayPath.empty()) {
+    const pellora_app::Recording now = DescribeSession(engine, {}, false);
+    if (now.build != replayed.build)
+      kelvo::Log::Warning("pellora: the recording was made by build " + replayed.build +
+                          ", this is build " + now.build + "; play may differ");
+  }
+  // A window session is always recorded (the newest three kept in the data folder); any session
+  // with --record.
+  std::unique_ptr<pellora_app::SessionRecorder> recorder;
+  const bool window = !config.headless || replayed.window;
+  if (!options->record.empty() || !config.headless) {
+    const std::string path =
+        options->record.empty() ? NewSessionRecordingPath(engine) : options->record;
+    // A replay recorded anew keeps what the recording said it was.
+    std::vector<std::string> recordedArgs(argv + 1, argv + argc);
+    if (!replayPath.empty())
+      recordedArgs = args;
+    recorder = std::make_unique<pellora_app::SessionRecorder>(
+        engine, path, DescribeSession(engine, recordedArgs, window));
+    if (!recorder->IsOpen() && !options->record.empty())
+      return 1;
+  }
+
   sdk::SdkConfig sdkConfig =
       sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), options->sdkArgs);
-  sdkConfig.headless = config.headless;
-  Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(sdkConfig));
+  // A window session replayed headless keeps the window's simulators (ads closed by a tap).
+  sdkConfig.headless = !window;
+  Orvik::HyperCasual::OutsideServiceSet services = sdk::MakeStandIns(sdkConfig);
+  if (recorder && recorder->IsOpen()) {
+    if (auto* crashes = dynamic_cast<sdk::CrashReporterSim*>(services.crashReporter.get()))
+      crashes->SetSessionRecording(recorder->Path());
+  }
+  Orvik::HyperCasual::OutsideServices::Current().Replace(std::move(services));
   const Pellora::MainScene scene = Pellora::MainScene::Create(engine);
   if (!scene.main) {
     std::fprintf(stderr, "pellora: the main scene could not be built\n");
@@ -389,14 +608,23 @@ int main(int argc, char** argv) {
 
   int code = 0;
   if (config.headless) {
-    code = RunHeadless(engine, config, *options, bot.get());
+    code = RunHeadless(engine, config, *options, bot.get(), recorder.get());
   } else {
-    kelvo::platform::WindowOptions window;
-    window.title = "Pellora";
-    code = kelvo::platform::Run(engine, config, window);
+    kelvo::platform::WindowOptions windowOptions;
+    windowOptions.title = "Pellora";
+    if (recorder && recorder->IsOpen()) {
+      windowOptions.onEvent = [&recorder](const kelvo::platform::ScriptedEvent& e) {
+        recorder->OnEvent(e);
+      };
+    }
+    code = kelvo::platform::Run(engine, config, windowOptions);
   }
   if (bot)
     std::printf("%s\n", bot->Summary().c_str());
+  if (recorder)
+    recorder->Finish();
+  if (!options->record.empty() || !replayPath.empty())
+    std::printf("state: %s\n", Pellora::GameState::DigestHex().c_str());
   bot.reset();
   return code;
 }
