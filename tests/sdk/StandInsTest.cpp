@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "kelvo/core/Engine.h"
 #include "kelvo/core/Log.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/ads/AdMediationSim.h"
 #include "sdk/analytics/AnalyticsBackendSim.h"
+#include "sdk/analytics/CrashReporterSim.h"
 #include "sdk/analytics/JsonLineFile.h"
 #include "sdk/attribution/AttributionSim.h"
 #include "sdk/device/DeviceSim.h"
@@ -335,6 +338,30 @@ TEST(ReviewSimTest, TheWindowPromptWaitsForAnAnswer) {
   sim.Tick(0.f);
   EXPECT_TRUE(launch->IsDone());
   EXPECT_EQ(sim.LastStars(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrashReporterSimTest, AReportIsDatedByTheEngineClockAndNamesTheSessionRecording) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("crash_sim_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  kelvo::EngineConfig config;
+  config.seed = 3;  // headless and seeded: the clock starts at the fixed instant
+  kelvo::Engine engine(config);
+  engine.Step(1.f);
+  sdk::CrashReporterSim crashes(dir.string());
+  crashes.LogException("first");
+  crashes.SetSessionRecording("/data/recordings/session-1.txt");
+  crashes.LogException("second");
+  std::ifstream in(dir / "crashes.log");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "[2025-01-01T00:00:01Z] first\n---\n"
+            "[2025-01-01T00:00:01Z] (recording: /data/recordings/session-1.txt) second\n---\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
 #include "kelvo/platform/HeadlessPlatform.h"
 #include "kelvo/platform/Input.h"
 #include "kelvo/platform/PointerSource.h"
@@ -74,6 +76,47 @@ TEST(HeadlessPlatform, DeliversScriptedEventsAtTheirFrames) {
   EXPECT_EQ(events, (std::vector<std::string>{"2:0@10,20", "4:1@30,40", "5:2@30,40"}));
   EXPECT_EQ(rec->seen,
             (std::vector<std::string>{"2 pressed", "held at 30,40", "5 released", "5 escape"}));
+}
+
+TEST(HeadlessPlatform, ScriptPositionsAreScreenPixelsMappedToTheRenderTarget) {
+  // The same script on a full-size target and on one the adaptive resolution lowered: the
+  // pointer lands on the same spot of the picture.
+  for (const auto& [w, h] : {std::pair{120, 200}, std::pair{75, 125}}) {
+    Engine engine(Small());
+    platform::HeadlessPlatform headless(engine);
+    Screen::SetResolution(w, h);
+    headless.SetScript(
+        *platform::InputScript::Parse("at frame 1: down 60 100\n"
+                                      "at frame 2: up 120 0\n"));
+    std::vector<Vector2> seen;
+    platform::PointerSource::Current()->Subscribe(
+        [&](const platform::PointerEvent& e) { seen.push_back(e.position); });
+    engine.RunFrames(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Vector2{w * 0.5f, h * 0.5f})) << w << "x" << h;
+    EXPECT_EQ(seen[1], (Vector2{float(w), 0.f})) << w << "x" << h;
+  }
+}
+
+TEST(HeadlessPlatform, AZeroRefreshRateOrDpiFallsBackWithOneWarningEach) {
+  EngineConfig c = Small();
+  c.dpi = 0.f;
+  c.refreshRate = 0.0;
+  Engine engine(c);
+  std::vector<std::string> warnings;
+  {
+    LogSubscription watch([&](LogLevel level, const std::string& message, const std::string&) {
+      if (level == LogLevel::Warning)
+        warnings.emplace_back(message);
+    });
+    platform::HeadlessPlatform headless(engine);
+    engine.RunFrames(3);
+  }
+  EXPECT_EQ(Screen::Dpi(), Screen::kFallbackDpi);
+  EXPECT_EQ(Screen::RefreshRate(), 60.0);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("dpi"), std::string::npos);
+  EXPECT_NE(warnings[1].find("refresh rate"), std::string::npos);
 }
 
 TEST(HeadlessPlatform, RunWritesTheScreenshotOfTheLastFrame) {

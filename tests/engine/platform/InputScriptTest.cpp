@@ -75,7 +75,69 @@ INSTANTIATE_TEST_SUITE_P(Lines, MalformedScript,
                                            BadLine{"at frame 2: key down hyper",
                                                    "unknown key \"hyper\""},
                                            BadLine{"at frame 2: quit now", "no arguments"},
-                                           BadLine{"at frame 2: down nan 3", "must be numbers"}));
+                                           BadLine{"at frame 2: down nan 3", "must be numbers"},
+                                           // The stated ranges: no frame count overflows and
+                                           // no pointer id sizes a table beyond reason.
+                                           BadLine{"at frame 2147483647: quit", "1 to 10000000"},
+                                           BadLine{"at frame 10000001: quit", "1 to 10000000"},
+                                           BadLine{"at frame 99999999999: quit", "whole number"},
+                                           BadLine{"at frame 2: down 100001 3", "-100000 to"},
+                                           BadLine{"at frame 2: down 3 -1e9", "-100000 to"},
+                                           BadLine{"at frame 2: down 1 2 id 16", "0 to 15"},
+                                           BadLine{"at frame 2: down 1 2 button 8", "0 to 7"},
+                                           BadLine{"at frame 2: down 1 2 id", "\"id K\""},
+                                           BadLine{"at frame 2: down 1 2 size 3", "\"id K\""},
+                                           BadLine{"at frame 2: step -0.1", "from 0 to 3600"},
+                                           BadLine{"at frame 2: step 4000", "from 0 to 3600"},
+                                           BadLine{"at frame 2: step", "\"step S\""}));
+
+TEST(InputScript, TheLargestStatedValuesAreAccepted) {
+  std::string error;
+  const auto s = InputScript::Parse(
+      "at frame 10000000: down -100000 100000 id 15 button 7\nat frame 1: step 3600\n", &error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->LastFrame(), InputScript::kMaxFrame);
+  EXPECT_EQ(s->StepAt(1, 0.5f), 3600.f);
+  EXPECT_EQ(s->StepAt(2, 0.5f), 0.5f);  // the fixed step where none is given
+}
+
+TEST(InputScript, FormattedEventsReadBackEqual) {
+  // What a recording writes: every kind, odd positions and a measured window step.
+  const char* text =
+      "at frame 1: step 0.016712345\n"
+      "at frame 2: down 337.99997 1199.0001\n"
+      "at frame 2: move 0.1 -3 id 4\n"
+      "at frame 3: up 1e-7 5 button 2\n"
+      "at frame 3: cancel 9 9 id 0\n"
+      "at frame 4: key down leftshift\n"
+      "at frame 4: key up f11\n"
+      "at frame 5: key down 7\n"
+      "at frame 6: quit\n";
+  std::string error;
+  const auto first = InputScript::Parse(text, &error);
+  ASSERT_TRUE(first) << error;
+  std::string again;
+  for (const ScriptedEvent& e : first->Events())
+    again += InputScript::Format(e) + "\n";
+  const auto second = InputScript::Parse(again, &error);
+  ASSERT_TRUE(second) << error << "\n" << again;
+  ASSERT_EQ(second->Events().size(), first->Events().size());
+  for (std::size_t i = 0; i < first->Events().size(); ++i) {
+    const ScriptedEvent& a = first->Events()[i];
+    const ScriptedEvent& b = second->Events()[i];
+    EXPECT_EQ(InputScript::Format(a), InputScript::Format(b));
+    EXPECT_EQ(a.frame, b.frame);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.pointer.action, b.pointer.action);
+    EXPECT_EQ(a.pointer.pointerId, b.pointer.pointerId);
+    EXPECT_EQ(a.pointer.button, b.pointer.button);
+    EXPECT_EQ(a.key, b.key);
+    EXPECT_EQ(a.keyDown, b.keyDown);
+    EXPECT_EQ(a.step, b.step);
+  }
+}
 
 TEST(InputScript, AMissingFileIsAnError) {
   std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "framework/device/ServiceTestFixture.h"
@@ -149,6 +150,42 @@ TEST_F(AnalyticsTest, EventsQueuedBeforeTheBackendAreSentInOrderOnceItIsAvailabl
   analytics->AddEvent("ov_error", {Param("arg", "x")});
   EXPECT_EQ(analyticsBackend->Events().size(), 4u);
   EXPECT_EQ(analytics->QueuedCount(), 0u);
+}
+
+TEST_F(AnalyticsTest, EventsUnsentAtQuitAreKeptAndSentFirstAfterTheNextStart) {
+  const std::string kept = (dataDir / "analytics-queue.json").string();
+  analytics->AddEvent(EventType::LevelStart,
+                      {Param(ParamType::LevelName, "1"), Param(ParamType::Index, 3)});
+  analytics->AddEvent("ov_revenue", {Param("revenue", 0.015), Param("placement", "あ")});
+  analytics->KeepQueue(kept);  // the backend never became ready this run
+
+  MakeAnalytics();  // the next start
+  auto firebase = std::make_shared<RecordingFirebase>();
+  analytics->AddEvent("ov_first_open");
+  analytics->RestoreQueue(kept);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  analytics->SetFirebase(firebase);
+  analytics->ManualUpdate();
+  ASSERT_EQ(firebase->Names(), (std::vector<std::string>{"#1", "ov_revenue", "ov_first_open"}));
+  const Event& start = firebase->events[0];
+  ASSERT_EQ(start.Parameters.size(), 2u);
+  EXPECT_EQ(start.Parameters[0].Type, ParamType::LevelName);
+  EXPECT_EQ(start.Parameters[0].StringValue, "1");
+  EXPECT_EQ(start.Parameters[1].IntValue, 3);
+  const Event& revenue = firebase->events[1];
+  EXPECT_EQ(revenue.Parameters[0].CustomName, "revenue");
+  EXPECT_EQ(revenue.Parameters[0].FloatValue, 0.015);
+  EXPECT_EQ(revenue.Parameters[1].StringValue, "あ");
+
+  // Nothing waiting: no file. A damaged file is dropped with a warning, not sent half.
+  analytics->KeepQueue(kept);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  std::ofstream(kept) << R"([{"type":4,"name":"x","params":[{"type":99}]}])";
+  MakeAnalytics();
+  analytics->RestoreQueue(kept);
+  EXPECT_EQ(analytics->QueuedCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_TRUE(logs.Has("are damaged and dropped", kelvo::LogLevel::Warning));
 }
 
 TEST_F(AnalyticsTest, AnEventWithoutParametersIsLoggedWithTheNameAlone) {
