@@ -34,6 +34,7 @@ std::string GameState::Describe() {
   out << "play data: version " << data.dataVersion << ", level " << data.levelIndex << ", se "
       << data.seEnabled << "\n";
   out << "finished levels: " << game->FinishedLevelCount() << "\n";
+  out << "player settings: " << kelvo::JsonUtility::ToJson(game->Settings()) << "\n";
   if (Level* level = game->CurrentLevel()) {
     out << "level " << level->LevelIndex() << ": state " << static_cast<int>(level->CurrentState())
         << "\n";
@@ -76,7 +77,7 @@ std::string GameState::Describe() {
   }
   if (Orvik::HyperCasual::SystemService* service = Main::SystemService()) {
     if (const Orvik::HyperCasual::SaveData* saved = service->GetSaveData())
-      out << "settings: " << saved->ToJson() << "\n";
+      out << "service settings: " << saved->ToJson() << "\n";
   }
   return out.str();
 }
