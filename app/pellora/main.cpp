@@ -72,6 +72,8 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --size WxH, --dpi N, --refresh-rate HZ   the simulated screen
   --start-time ISO8601    headless: the simulated clock's start (UTC; default under --seed:
                           2025-01-01T00:00:00Z, else now)
+  --window                a window even where no display is found (SDL's dummy driver shows
+                          nothing: for testing the window's session recording)
   --record FILE           write the session (options, seed, every input event) to FILE
   --replay FILE           run a recorded session again, headless (a fresh temporary data
                           folder unless --data-dir); with --record, records it anew
@@ -100,6 +102,8 @@ struct ProgramOptions {
   std::string level;
   std::optional<int> levelIndex;
   bool plan = false;
+  /// Open the window even where no display is found (SDL's dummy driver: tests of the window).
+  bool forceWindow = false;
   int screenshotEvery = 0;
   std::string screenshotDir = "screenshots";
   bool help = false;
@@ -140,6 +144,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
     const bool hasValue = i + 1 < rest.size();
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--window") {
+      o.forceWindow = true;
     } else if (arg == "--plan") {
       o.plan = true;
     } else if (arg == "--autoplay" || arg == "--screenshot-every") {
@@ -346,7 +352,8 @@ const std::map<std::string, int, std::less<>>& UnrecordedOptions() {
                                                                   {"--size", 1},
                                                                   {"--dpi", 1},
                                                                   {"--refresh-rate", 1},
-                                                                  {"--headless", 0}};
+                                                                  {"--headless", 0},
+                                                                  {"--window", 0}};
   return options;
 }
 
@@ -517,7 +524,7 @@ int main(int argc, char** argv) {
   }
 
   std::string why;
-  if (!config.headless && !DisplayAvailable(why)) {
+  if (!config.headless && !options->forceWindow && !DisplayAvailable(why)) {
     // A demo in place of the window: the bot on the first levels, screenshots in a fresh
     // folder of its own (made with mkdtemp, so no existing path is reused), progress kept there
     // too unless --data-dir says otherwise.

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include <SDL.h>
 #include "kelvo/core/Engine.h"
+
+#include <vector>
+
+#include "kelvo/core/Application.h"
 #include "kelvo/platform/SdlPlatform.h"
 
 namespace kelvo::test {
@@ -48,6 +53,45 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + "_at_" +
              std::to_string(static_cast<int>(c.x)) + "_" + std::to_string(static_cast<int>(c.y));
     });
+
+}  // namespace
+}  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+TEST(SdlPlatformRecording, EveryDeliveredEventReachesTheListenerInScreenPixels) {
+  EngineConfig config;
+  config.headless = false;
+  config.workerThreads = 1;
+  Engine engine(config);
+  std::vector<std::string> seen;
+  platform::WindowOptions options;
+  options.vsync = false;
+  options.onEvent = [&](const platform::ScriptedEvent& e) {
+    seen.push_back(platform::InputScript::Format(e));
+  };
+  platform::SdlPlatform window(engine, options);
+  if (!window.IsOpen())
+    GTEST_SKIP() << "no SDL video driver";
+  // A lowered render target: the recording keeps the screen's pixels all the same.
+  Screen::SetResolution(540, 960);
+  engine.Step(1.f / 60.f);
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 135;
+  down.button.y = 720;
+  SDL_PushEvent(&down);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  engine.Step(1.f / 60.f);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"at frame 2: down 270 480", "at frame 2: key down escape",
+                                      "at frame 2: key down back"}));
+}
 
 }  // namespace
 }  // namespace kelvo::test
