@@ -632,6 +632,8 @@ int main(int argc, char** argv) {
     recorder->Finish();
   if (!options->record.empty() || !replayPath.empty())
     std::printf("state: %s\n", Pellora::GameState::DigestHex().c_str());
+  // Out before anything at exit (a sanitizer's report) can cut the buffer off.
+  std::fflush(stdout);
   bot.reset();
   return code;
 }

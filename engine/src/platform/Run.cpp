@@ -24,7 +24,9 @@ int RunHeadless(Engine& engine, const EngineConfig& config) {
   const bool shoot = !config.screenshotPath.empty();
   if (shoot && config.frames > 0)
     platform.CaptureFrame(engine.Time().FrameCount() + config.frames);
-  engine.RunFrames(config.frames);
+  // A script's "step" lines set their frame's step; the rest take the fixed one.
+  for (int i = 0; (config.frames <= 0 || i < config.frames) && !engine.QuitRequested(); ++i)
+    engine.Step(platform.Script().StepAt(engine.Time().FrameCount() + 1, config.fixedStep));
   if (shoot && !platform.SaveScreenshot(config.screenshotPath))
     return 1;
   return 0;

@@ -139,6 +139,12 @@ TEST(HeadlessPlatform, RunWritesTheScreenshotOfTheLastFrame) {
   EXPECT_EQ(shot->Height(), 200);
   EXPECT_EQ(shot->GetPixel(60, 100), (Color32{0, 128, 255, 255}));
 
+  // A script's step lines set their frames' steps (a recorded window session).
+  std::ofstream(config.inputScript) << "at frame 2: step 0.5\n";
+  Engine stepped(config);
+  EXPECT_EQ(platform::Run(stepped, config), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(stepped.Time().UnscaledTime()), 0.5f + 2 * config.fixedStep);
+
   // A malformed script stops the run before the first frame.
   std::ofstream(config.inputScript) << "at frame one: down 5 5\n";
   Engine second(config);
