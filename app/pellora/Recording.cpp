@@ -1,6 +1,7 @@
 #include "Recording.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,9 +16,11 @@ constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 // Files the run only appends to or that belong to other sessions: left out of a recording.
 bool Replayable(const std::filesystem::directory_entry& entry) {
   const std::string name = entry.path().filename().string();
-  return entry.is_regular_file() && name != "analytics.jsonl" && name != "attribution.jsonl" &&
-         name != "crashes.log" && !name.empty() && name.front() != '.' &&
-         entry.file_size() <= kMaxFileBytes;
+  std::error_code ec;
+  const bool file = entry.is_regular_file(ec);
+  const std::uintmax_t size = file ? entry.file_size(ec) : 0;
+  return file && !ec && name != "analytics.jsonl" && name != "attribution.jsonl" &&
+         name != "crashes.log" && !name.empty() && name.front() != '.' && size <= kMaxFileBytes;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -134,8 +137,7 @@ std::vector<std::pair<std::string, std::string>> Recording::DataFiles(const std:
   std::vector<std::pair<std::string, std::string>> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::error_code sizeError;
-    if (!entry.is_regular_file(sizeError) || !Replayable(entry))
+    if (!Replayable(entry))
       continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;

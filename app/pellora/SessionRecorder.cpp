@@ -33,7 +33,7 @@ SessionRecorder::SessionRecorder(kelvo::Engine& engine, const std::string& path,
           e.kind = kelvo::platform::ScriptedEvent::Kind::Step;
           e.frame = engine_.Time().FrameCount();
           e.step = step;
-          OnEvent(e);
+          Line(kelvo::platform::InputScript::Format(e));
         }
       },
       -2000);
@@ -44,7 +44,9 @@ SessionRecorder::~SessionRecorder() {
 }
 
 void SessionRecorder::OnEvent(const kelvo::platform::ScriptedEvent& event) {
-  Line(kelvo::platform::InputScript::Format(event));
+  // Steps are written from the frame itself, whatever the platform says about them.
+  if (event.kind != kelvo::platform::ScriptedEvent::Kind::Step)
+    Line(kelvo::platform::InputScript::Format(event));
 }
 
 void SessionRecorder::Line(const std::string& line) {

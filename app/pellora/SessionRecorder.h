@@ -22,7 +22,7 @@ class SessionRecorder {
 
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
-  /// One delivered event (screen pixels).
+  /// One delivered event (screen pixels); steps are taken from the frames instead.
   void OnEvent(const kelvo::platform::ScriptedEvent& event);
   /// Ends the recording with the last frame; later events are not written.
   void Finish();
