@@ -1,7 +1,6 @@
 #include "PointerReadout.h"
 
 #include <cstdio>
-#include <ranges>
 
 void PointerReadout::LateUpdate() {
   Orvik::HyperCasual::FullScreenInputHandler* h = handler.Get();
@@ -32,7 +31,7 @@ void PointerReadout::LateUpdate() {
       frameDelta = p.ScreenPositionDelta();
   }
   const auto live = h->GetPointers();
-  const long count = std::ranges::distance(live);
+  const long count = static_cast<long>(live.size());
   if (kelvo::ui::RectTransform* d = dot.Get()) {
     d->gameObject().SetActive(main.Down());
     const float s = canvas ? canvas->ScaleFactor() : 1.f;

@@ -6,10 +6,10 @@
 
 #include <climits>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 #include "framework/hypercasual/input/IPointer.h"
+#include "framework/hypercasual/input/PointerView.h"
 #include "kelvo/core/Ref.h"
 #include "kelvo/render/Camera.h"
 #include "kelvo/ui/BaseRaycaster.h"
@@ -68,9 +68,8 @@ class FullScreenInputHandler : public kelvo::ui::BaseRaycaster,
   /// Follows whichever pointer spoke last; created on first use, never removed.
   const IPointer& MainPointer();
   /// The live pointers (not the main one), lazily, in the order they appeared.
-  auto GetPointers() const {
-    return pointers_ | std::views::transform(
-                           [](const std::unique_ptr<Pointer>& p) -> const IPointer& { return *p; });
+  PointerView<IPointer, Pointer> GetPointers() const {
+    return PointerView<IPointer, Pointer>(pointers_);
   }
   /// The live pointer with `id`, or nullptr.
   const IPointer* GetPointer(int id) const;

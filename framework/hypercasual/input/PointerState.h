@@ -4,9 +4,9 @@
 // full-screen input handler. Pointers are added on first mention and never removed.
 
 #include <memory>
-#include <ranges>
 #include <vector>
 
+#include "framework/hypercasual/input/PointerView.h"
 #include "kelvo/core/Math.h"
 
 namespace Orvik::HyperCasual {
@@ -63,9 +63,8 @@ class PointerState {
   void UpdatePositions(const FullScreenInputHandler& handler);
   bool AnyDown() const;
   /// The tracked pointers, lazily, in the order they were first mentioned.
-  auto GetPointers() const {
-    return pointers_ | std::views::transform(
-                           [](const std::unique_ptr<Pointer>& p) -> const IPointer& { return *p; });
+  PointerView<IPointer, Pointer> GetPointers() const {
+    return PointerView<IPointer, Pointer>(pointers_);
   }
 
  private:

@@ -146,8 +146,8 @@ bool Read(T& out, const Json& j, std::string& where, std::string& error) {
       return Fail(error, where, "expected true or false");
     out = j.get<bool>();
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-    using I =
-        std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                          std::type_identity<T>>::type;
     if (j.is_number_unsigned()) {
       const auto v = j.get<std::uint64_t>();
       if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) {
