@@ -21,6 +21,20 @@ float HalfArea(const Aabb& b) {
   return e.x * e.y + e.y * e.z + e.z * e.x;
 }
 
+/// The bin of a centre coordinate; a non-finite position (NaN, or infinity over an infinite
+/// extent) goes to bin 0 instead of becoming an out-of-range index.
+int BinOf(float c, float lo, float extent) {
+  const float t = (c - lo) / extent * float(kBins);
+  if (!(t > 0.f))
+    return 0;
+  return t >= float(kBins - 1) ? kBins - 1 : int(t);
+}
+
+/// A sort key that orders NaN before every number, so sorting stays a strict weak order.
+float SortKey(float v) {
+  return v == v ? v : -std::numeric_limits<float>::infinity();
+}
+
 }  // namespace
 
 void Bvh::Build(const std::vector<Aabb>& boxes) {
@@ -68,7 +82,7 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
     bin.fill(EmptyBox());
     for (int i = first; i < first + count; ++i) {
       const Aabb& b = boxes[std::size_t(items_[i])];
-      const int k = std::min(kBins - 1, int((b.Centre()[axis] - lo) / extent * kBins));
+      const int k = BinOf(b.Centre()[axis], lo, extent);
       bin[k].Grow(b);
       ++n[k];
     }
@@ -97,7 +111,7 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
     const float lo = centres.min[bestAxis], extent = centres.max[bestAxis] - lo;
     auto* mid = std::partition(items_.data() + first, items_.data() + first + count, [&](int it) {
       const float c = boxes[std::size_t(it)].Centre()[bestAxis];
-      return std::min(kBins - 1, int((c - lo) / extent * kBins)) <= bestBin;
+      return BinOf(c, lo, extent) <= bestBin;
     });
     half = int(mid - (items_.data() + first));
   }
@@ -106,11 +120,12 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
     const int axis =
         extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
     half = count / 2;
-    std::nth_element(items_.begin() + first, items_.begin() + first + half,
-                     items_.begin() + first + count, [&](int a, int b) {
-                       return boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis] <
-                              boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis];
-                     });
+    std::nth_element(
+        items_.begin() + first, items_.begin() + first + half, items_.begin() + first + count,
+        [&](int a, int b) {
+          return SortKey(boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis]) <
+                 SortKey(boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis]);
+        });
   }
   const int left = BuildRange(boxes, first, half, depth + 1);
   const int right = BuildRange(boxes, first + half, count - half, depth + 1);
