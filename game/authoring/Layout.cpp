@@ -227,7 +227,33 @@ std::vector<Placement> Layout::Arrange(const CircularSectorTapeLayouter& l) {
   return out;
 }
 
+long long Layout::CopyCount(const ObjectLayouter& layouter) {
+  // Each factor is capped first so the product of a few of them cannot overflow.
+  const auto n = [](int value, int minimum) {
+    return std::min<long long>(std::max(value, minimum), kMaxCopies + 1);
+  };
+  long long count = 0;
+  if (auto* l = dynamic_cast<const GridTapeLayouter*>(&layouter))
+    count = n(l->countX, 1) * n(l->countY, 1);
+  else if (auto* g = dynamic_cast<const GridLayouter*>(&layouter))
+    count = n(g->countX, 1) * n(g->countY, 1) * n(g->countZ, 1);
+  else if (auto* d = dynamic_cast<const DetailedEdgedGridLayouter*>(&layouter))
+    count = n(d->countX, 2) * n(d->countZ, 2);
+  else if (auto* e = dynamic_cast<const EdgedGridLayouter*>(&layouter))
+    count = n(e->countX, 2) * n(e->countZ, 2);
+  else if (auto* p = dynamic_cast<const PolygonLayouter*>(&layouter))
+    count = n(p->countVertical, 1) * n(p->count, 3) * (n(p->sideCount, 0) + 1);
+  else if (auto* c = dynamic_cast<const CircularSectorTapeLayouter*>(&layouter))
+    count = n(c->count, 3);
+  return count;
+}
+
 std::vector<Placement> Layout::Arrange(const ObjectLayouter& layouter) {
+  if (const long long copies = CopyCount(layouter); copies > kMaxCopies) {
+    kelvo::Log::Error("a layouter asks for " + std::to_string(copies) + " copies, more than " +
+                      std::to_string(kMaxCopies) + "; placing none");
+    return {};
+  }
   if (auto* l = dynamic_cast<const GridTapeLayouter*>(&layouter))
     return Arrange(*l);
   if (auto* l = dynamic_cast<const GridLayouter*>(&layouter))

@@ -25,7 +25,8 @@
 //   its loose end faces the centre (it starts outside and ends at the radius), else its loose
 //   end points outwards (it starts at the radius). `rotation` turns each tape about its start.
 //
-// Counts and spacings below their minimum are raised to it (logged once per layouter).
+// Counts and spacings below their minimum are raised to it (logged once per layouter). A layouter
+// asking for more than kMaxCopies copies places none (logged as an error).
 
 #include <vector>
 
@@ -45,6 +46,11 @@ namespace Pellora::Authoring {
 
 class Layout {
  public:
+  /// The most copies one layouter may place.
+  static constexpr long long kMaxCopies = 4096;
+  /// How many copies `layouter` asks for, counts raised to their minimums (without overflow).
+  static long long CopyCount(const ObjectLayouter& layouter);
+
   static std::vector<Placement> Arrange(const GridLayouter& layouter);
   static std::vector<Placement> Arrange(const GridTapeLayouter& layouter);
   static std::vector<Placement> Arrange(const EdgedGridLayouter& layouter);

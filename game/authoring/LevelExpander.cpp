@@ -1,7 +1,9 @@
 #include "game/authoring/LevelExpander.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -34,16 +36,31 @@ void Read(const ordered_json& fields, const char* key, T& out) {
   if (it == fields.end() || it->is_null())
     return;
   if constexpr (std::is_same_v<T, kelvo::Vector3>) {
-    if (it->is_array() && it->size() == 3 && (*it)[0].is_number())
-      out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-    else
+    if (!it->is_array() || it->size() != 3)
       throw std::runtime_error(std::string(key) + ": expected three numbers");
+    for (int i = 0; i < 3; ++i) {
+      const ordered_json& e = (*it)[static_cast<std::size_t>(i)];
+      if (!e.is_number() || !(std::abs(e.get<double>()) <= std::numeric_limits<float>::max()))
+        throw std::runtime_error(std::string(key) + ": expected three finite numbers");
+      out[i] = e.get<float>();
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
     out = it->get<bool>();
   } else {
     if (!it->is_number())
       throw std::runtime_error(std::string(key) + ": expected a number");
-    out = it->get<T>();
+    const double v = it->get<double>();
+    if (!std::isfinite(v))
+      throw std::runtime_error(std::string(key) + ": expected a finite number");
+    if constexpr (std::is_integral_v<T>) {
+      if (v < double(std::numeric_limits<T>::min()) || v > double(std::numeric_limits<T>::max()))
+        throw std::runtime_error(std::string(key) + ": out of range");
+      out = static_cast<T>(v);
+    } else {
+      if (std::abs(v) > double(std::numeric_limits<float>::max()))
+        throw std::runtime_error(std::string(key) + ": out of range");
+      out = static_cast<T>(v);
+    }
   }
 }
 
@@ -172,7 +189,20 @@ void Place(ordered_json& node, const Placement& p) {
   t["rotation"] = {TidyAngle(e.x), TidyAngle(e.y), TidyAngle(e.z)};
 }
 
-void ExpandNode(ordered_json& node, const std::string& where, LevelExpander::Result& result) {
+bool Finite(const Placement& p) {
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+         std::isfinite(p.position.z) && std::isfinite(p.rotation.w) &&
+         std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+         std::isfinite(p.rotation.z) && std::isfinite(p.tapeLength) && std::isfinite(p.tapeWidth);
+}
+
+void ExpandNode(ordered_json& node, const std::string& where, int depth,
+                LevelExpander::Result& result) {
+  if (depth > LevelExpander::kMaxDepth) {
+    result.errors.push_back(where + ": nested deeper than " +
+                            std::to_string(LevelExpander::kMaxDepth) + " objects");
+    return;
+  }
   if (node.contains("components") && node["components"].is_array()) {
     for (std::size_t c = 0; c < node["components"].size(); ++c) {
       const std::string at = where + "/components/" + std::to_string(c);
@@ -185,7 +215,18 @@ void ExpandNode(ordered_json& node, const std::string& where, LevelExpander::Res
       }
       if (!source)
         continue;
+      if (const long long asked = Layout::CopyCount(*source->layouter);
+          asked > Layout::kMaxCopies) {
+        result.errors.push_back(at + " (" + source->type + "): asks for " + std::to_string(asked) +
+                                " copies, more than " + std::to_string(Layout::kMaxCopies));
+        continue;
+      }
       const std::vector<Placement> placements = Layout::Arrange(*source->layouter);
+      if (!std::all_of(placements.begin(), placements.end(), Finite)) {
+        result.errors.push_back(at + " (" + source->type +
+                                "): its fields place copies at non-finite positions");
+        continue;
+      }
       ordered_json old = node.contains("children") && node["children"].is_array()
                              ? node["children"]
                              : ordered_json::array();
@@ -227,7 +268,7 @@ void ExpandNode(ordered_json& node, const std::string& where, LevelExpander::Res
   }
   if (node.contains("children") && node["children"].is_array())
     for (std::size_t i = 0; i < node["children"].size(); ++i)
-      ExpandNode(node["children"][i], where + "/children/" + std::to_string(i), result);
+      ExpandNode(node["children"][i], where + "/children/" + std::to_string(i), depth + 1, result);
 }
 
 }  // namespace
@@ -239,7 +280,7 @@ LevelExpander::Result LevelExpander::Expand(ordered_json& level) {
     return result;
   }
   try {
-    ExpandNode(level, "", result);
+    ExpandNode(level, "", 0, result);
   } catch (const std::exception& e) {
     result.errors.push_back(std::string("malformed level: ") + e.what());
   }

@@ -16,6 +16,9 @@ namespace Pellora::Authoring {
 
 class LevelExpander {
  public:
+  /// The deepest nesting of objects a level may have.
+  static constexpr int kMaxDepth = 64;
+
   struct Result {
     /// Layouters applied.
     int layouters = 0;

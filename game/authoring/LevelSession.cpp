@@ -8,6 +8,7 @@
 
 #include "game/GameTypes.h"
 #include "game/board/Level.h"
+#include "game/board/LevelValidator.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/physics/RegisterTypes.h"
@@ -114,8 +115,9 @@ std::shared_ptr<kelvo::Prefab> LevelSession::LoadTemplate(const std::string& lev
       error += "\n  " + line;
     return nullptr;
   }
-  if (!templ->Root().GetComponent<Level>()) {
-    error = level + ": its root carries no Level";
+  std::string why;
+  if (!LevelValidator::Check(templ->Root(), level, why)) {
+    error = why;
     return nullptr;
   }
   return templ;
@@ -130,8 +132,8 @@ std::shared_ptr<kelvo::Prefab> LevelSession::TemplateFromJson(const nlohmann::js
     error = name + ": " + why;
     return nullptr;
   }
-  if (!templ->Root().GetComponent<Level>()) {
-    error = name + ": its root carries no Level";
+  if (!LevelValidator::Check(templ->Root(), name, why)) {
+    error = why;
     return nullptr;
   }
   return templ;

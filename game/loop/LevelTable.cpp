@@ -1,5 +1,6 @@
 #include "game/loop/LevelTable.h"
 
+#include "game/board/LevelValidator.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
@@ -51,8 +52,18 @@ std::shared_ptr<kelvo::Prefab> LevelTable::LoadTemplate(int levelIndex) const {
   std::string error;
   auto prefab = std::static_pointer_cast<kelvo::Prefab>(
       kelvo::Resources::LoadUntyped(std::type_index(typeid(kelvo::Prefab)), path, &error));
-  if (!prefab)
+  if (!prefab) {
+    // The missing-file warning as ever, and what was wrong when the file is there but bad.
     kelvo::Log::Warning(path + "が存在しません");
+    if (!error.empty() && error.rfind("no ", 0) != 0)
+      kelvo::Log::Error("the level " + path + " is refused: " + error);
+    return nullptr;
+  }
+  std::string why;
+  if (!LevelValidator::Check(prefab->Root(), path + kelvo::Prefab::kFileSuffix, why)) {
+    kelvo::Log::Error("the level " + path + " is refused: " + why);
+    return nullptr;
+  }
   return prefab;
 }
 

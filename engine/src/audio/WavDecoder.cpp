@@ -108,6 +108,11 @@ std::optional<PcmData> WavDecoder::Decode(std::span<const std::uint8_t> bytes, s
       pcm.sampleRate = f.sampleRate;
       pcm.channels = f.channels;
       const std::size_t frames = chunkSize / static_cast<std::size_t>(f.blockAlign);
+      // Bounded by length, not bytes: a few megabytes at a low rate resample to gigabytes.
+      if (frames > static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(f.sampleRate)) {
+        error = "longer than " + std::to_string(kMaxSeconds) + " s";
+        return std::nullopt;
+      }
       const int bytesPerSample = f.bits / 8;
       pcm.samples.resize(frames * static_cast<std::size_t>(f.channels));
       const std::uint8_t* s = b + body;

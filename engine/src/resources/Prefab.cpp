@@ -1,5 +1,6 @@
 #include "kelvo/resources/Prefab.h"
 
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -14,6 +15,14 @@ namespace kelvo {
 namespace {
 
 using nlohmann::json;
+
+// Prefab instances being built on this thread, outermost first: a chain of nested prefabs
+// deeper than the limit fails instead of exhausting the stack.
+thread_local int nestedPrefabs = 0;
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string Token(std::string_view key) {
   std::string out;
@@ -36,7 +45,7 @@ class PrefabBuilder final : public FieldContext {
 
   std::unique_ptr<GameObject> Build(const json& root) {
     const std::string base = std::filesystem::path(path_).filename().string();
-    std::unique_ptr<GameObject> tree = BuildNode(root, "", base);
+    std::unique_ptr<GameObject> tree = BuildNode(root, "", base, 0);
     if (!tree)
       return nullptr;
     for (const Pending& p : pending_) {
@@ -113,11 +122,18 @@ class PrefabBuilder final : public FieldContext {
   }
 
   std::unique_ptr<GameObject> BuildNode(const json& node, const std::string& where,
-                                        const std::string& defaultName) {
+                                        const std::string& defaultName, int depth) {
     if (!node.is_object())
       return Fail(where, "expected an object"), nullptr;
+    if (depth > Prefab::kMaxDepth) {
+      return Fail(where, "objects nested deeper than " + std::to_string(Prefab::kMaxDepth)),
+             nullptr;
+    }
+    if (++objects_ > Prefab::kMaxObjects) {
+      return Fail(where, "more than " + std::to_string(Prefab::kMaxObjects) + " objects"), nullptr;
+    }
     return node.contains("prefab") ? BuildInstance(node, where)
-                                   : BuildObject(node, where, defaultName);
+                                   : BuildObject(node, where, defaultName, depth);
   }
 
   /// name, id, active, layer and transform, shared by both node forms.
@@ -162,6 +178,8 @@ class PrefabBuilder final : public FieldContext {
         where_ = at + "/position";
         if (!FieldCodec<Vector3>::Read(v, *p, *this))
           return false;
+        if (!Finite(v))
+          return Fail(where_, "the position is not finite");
         tr.SetLocalPosition(v);
       }
       if (const json* r = Member(*t, "rotation")) {
@@ -169,6 +187,9 @@ class PrefabBuilder final : public FieldContext {
         where_ = at + "/rotation";
         if (!FieldCodec<Quaternion>::Read(q, *r, *this))
           return false;
+        const float norm = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+        if (!std::isfinite(norm) || !(norm > 1e-12f))
+          return Fail(where_, "the rotation is not finite (or a zero quaternion)");
         tr.SetLocalRotation(q);
       }
       if (const json* s = Member(*t, "scale")) {
@@ -176,6 +197,8 @@ class PrefabBuilder final : public FieldContext {
         where_ = at + "/scale";
         if (!FieldCodec<Vector3>::Read(v, *s, *this))
           return false;
+        if (!Finite(v))
+          return Fail(where_, "the scale is not finite");
         tr.SetLocalScale(v);
       }
     }
@@ -183,7 +206,7 @@ class PrefabBuilder final : public FieldContext {
   }
 
   std::unique_ptr<GameObject> BuildObject(const json& node, const std::string& where,
-                                          const std::string& defaultName) {
+                                          const std::string& defaultName, int depth) {
     if (!CheckKeys(node, where,
                    {"name", "id", "active", "layer", "transform", "components", "children"})) {
       return nullptr;
@@ -205,8 +228,8 @@ class PrefabBuilder final : public FieldContext {
       if (!children->is_array())
         return Fail(where + "/children", "expected an array"), nullptr;
       for (std::size_t i = 0; i < children->size(); ++i) {
-        auto child =
-            BuildNode((*children)[i], where + "/children/" + std::to_string(i), "GameObject");
+        auto child = BuildNode((*children)[i], where + "/children/" + std::to_string(i),
+                               "GameObject", depth + 1);
         if (!child)
           return nullptr;
         g->AddChild(std::move(child));
@@ -255,9 +278,16 @@ class PrefabBuilder final : public FieldContext {
     const json& ref = node["prefab"];
     if (!ref.is_string())
       return Fail(where + "/prefab", "expected a prefab path"), nullptr;
+    if (nestedPrefabs >= Prefab::kMaxNesting) {
+      return Fail(where + "/prefab",
+                  "prefabs nested more than " + std::to_string(Prefab::kMaxNesting) + " deep"),
+             nullptr;
+    }
     std::string why;
+    ++nestedPrefabs;
     auto nested = std::static_pointer_cast<Prefab>(
         Resources::LoadUntyped(std::type_index(typeid(Prefab)), ref.get<std::string>(), &why));
+    --nestedPrefabs;
     if (!nested) {
       return Fail(where + "/prefab",
                   "cannot load prefab \"" + ref.get<std::string>() + "\": " + why),
@@ -367,6 +397,7 @@ class PrefabBuilder final : public FieldContext {
   std::unordered_map<std::string, Object*> ids_;
   std::vector<Pending> pending_;
   std::string where_;
+  int objects_ = 0;
 };
 
 }  // namespace

@@ -95,6 +95,9 @@ TEST(WavDecoder, RefusesBadFiles) {
       {"three channels", WavBytes::Make(1, 3, 8000, 16, WavBytes::Pcm16({0, 0, 0})),
        "unsupported channel count 3"},
       {"zero rate", WavBytes::Make(1, 1, 0, 16, WavBytes::Pcm16({0})), "unsupported sample rate 0"},
+      // 2 MB at 1 kHz: 894 MB once resampled to 48 kHz stereo floats.
+      {"too long", WavBytes::Make(1, 1, 1000, 8, std::vector<std::uint8_t>(2'000'000, 128)),
+       "longer than 600 s"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #pragma once
 // RIFF/WAVE decoding: mono or stereo, 8-bit unsigned, 16-bit signed and 32-bit float PCM
-// (WAVE_FORMAT_EXTENSIBLE with those sub-formats too). Anything else is refused with a reason.
+// (WAVE_FORMAT_EXTENSIBLE with those sub-formats too), at most kMaxSeconds long. Anything else is
+// refused with a reason.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,9 @@ struct PcmData {
 
 class WavDecoder {
  public:
+  /// The longest clip read: its stereo float samples at 48 kHz take about 230 MB.
+  static constexpr int kMaxSeconds = 600;
+
   /// Decodes a whole WAV file held in memory; nullopt with `error` set when it is not one we read.
   static std::optional<PcmData> Decode(std::span<const std::uint8_t> bytes, std::string& error);
 

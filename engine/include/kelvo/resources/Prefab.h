@@ -43,6 +43,10 @@
 // dangling refs, missing or recursive nested prefabs fail the whole load: nullptr and one error
 // naming the file and a JSON pointer to the bad value ("Levels/L1.prefab.json:
 // /children/3/components/0/fields/width: expected a number"). Never a partial tree.
+//
+// Limits: objects nest at most kMaxDepth deep in one file, prefab instances at most kMaxNesting
+// files deep, and one file makes at most kMaxObjects objects (its own nodes). Positions, scales
+// and rotations must be finite.
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -54,6 +58,12 @@ namespace kelvo {
 
 class Prefab {
  public:
+  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxNesting = 16;
+  static constexpr int kMaxObjects = 100000;
+  /// The ending of a prefab file's name.
+  static constexpr const char* kFileSuffix = ".prefab.json";
+
   /// Takes the template tree (which must not be in a scene).
   Prefab(std::string path, std::unique_ptr<GameObject> root);
   ~Prefab();
