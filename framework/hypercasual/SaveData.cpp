@@ -25,10 +25,19 @@ SaveData::SaveData(float dpi, bool cascade) {
 }
 
 void SaveData::Verify(float dpi) {
-  if (msaa == 0)
+  // 0 is a new record's; anything else out of range is damage, repaired with a warning.
+  if (msaa <= 0) {
+    if (msaa != 0)
+      kelvo::Log::Warning("SaveData: msaa " + std::to_string(msaa) + " is not positive; using 1");
     msaa = 1;
-  if (urpDpi == 0.f)
+  }
+  if (!std::isfinite(urpDpi) || urpDpi <= 0.f) {
+    if (urpDpi != 0.f) {
+      kelvo::Log::Warning("SaveData: urpDpi " + std::to_string(urpDpi) +
+                          " is not finite and positive; using " + std::to_string(dpi));
+    }
     urpDpi = dpi;
+  }
 }
 
 std::string SaveData::ToJson() const {
@@ -48,13 +57,19 @@ std::optional<SaveData> SaveData::FromJson(const std::string& text, std::string*
       *error = "SaveData: " + message;
     return std::nullopt;
   }
-  // A number too large for its field reads as infinity; the record is then not one we wrote.
-  if (!std::isfinite(d.totalPlayTime) || !std::isfinite(d.urpDpi) || !std::isfinite(d.prevFps) ||
-      !std::isfinite(d.prevUrpDpi) || !std::isfinite(d.dFpsPerReso)) {
-    if (error)
-      *error = "SaveData: a stored number is out of range";
-    return std::nullopt;
-  }
+  // A number too large for its field reads as infinity: repaired (Verify gives urpDpi its
+  // default), the rest of the record kept.
+  const auto repair = [](auto& value, const char* key) {
+    if (!std::isfinite(value)) {
+      kelvo::Log::Warning(std::string("SaveData: ") + key + " is out of range; using 0");
+      value = 0;
+    }
+  };
+  repair(d.totalPlayTime, "totalPlayTime");
+  repair(d.urpDpi, "urpDpi");
+  repair(d.prevFps, "prevFps");
+  repair(d.prevUrpDpi, "prevUrpDpi");
+  repair(d.dFpsPerReso, "dFpsPerReso");
   return d;
 }
 

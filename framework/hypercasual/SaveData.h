@@ -17,7 +17,8 @@ struct SaveData {
   /// A new record at `urpDpi` (through Verify) with the given cascade flag.
   SaveData(float urpDpi, bool shadowCascadeEnabled);
 
-  /// Repairs a loaded record: msaa 0 becomes 1, a urpDpi of exactly 0 becomes `urpDpi`.
+  /// Repairs a loaded record: msaa 0 becomes 1, a urpDpi of exactly 0 becomes `urpDpi`; a
+  /// negative msaa, or a urpDpi not finite and positive, likewise with a warning.
   void Verify(float urpDpi);
 
   /// The stored form: keys in declaration order, no white space. A non-finite number is written

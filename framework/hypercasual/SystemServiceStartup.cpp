@@ -31,6 +31,7 @@
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/resources/Resources.h"
 #include "kelvo/resources/TextAsset.h"
+#include "kelvo/storage/AtomicFile.h"
 #include "kelvo/storage/Preferences.h"
 #include "kelvo/ui/Button.h"
 #include "kelvo/ui/Canvas.h"
@@ -67,6 +68,13 @@ std::int64_t NowUnixMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// A framework record that does not parse is kept beside the preferences before a fresh one
+// replaces it.
+void KeepDamagedRecord(const std::string& text) {
+  kelvo::AtomicFile::KeepDamaged(kelvo::Application::PersistentDataPath() + "/SaveData", text,
+                                 "(the framework record) is damaged");
 }
 
 }  // namespace
@@ -157,8 +165,10 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
   if (!stored.empty()) {
     std::string error;
     loaded = SaveData::FromJson(stored, &error);
-    if (!loaded)
+    if (!loaded) {
       kelvo::Log::Exception(error);
+      KeepDamagedRecord(stored);
+    }
   }
   if (!loaded) {
     saveData_ = std::make_unique<SaveData>(resolutionSettings.defaultUrpDpi, false);

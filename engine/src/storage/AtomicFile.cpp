@@ -1,6 +1,7 @@
 #include "kelvo/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Damaged copies kept beside one file; beyond this the damaged file is left where it is.
+constexpr int kMaxDamagedCopies = 100;
 
 std::string SystemError() {
   return std::strerror(errno);
@@ -58,6 +61,17 @@ bool WriteAllBytes(int fd, std::string_view bytes, const AtomicFile::FaultHook& 
     done += static_cast<std::size_t>(w);
   }
   return true;
+}
+
+/// "<path>.damaged-N" for the first N not taken, or empty when all are.
+std::string FreeDamagedName(const std::string& path) {
+  std::error_code ec;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    std::string aside = path + ".damaged-" + std::to_string(n);
+    if (!fs::exists(aside, ec))
+      return aside;
+  }
+  return {};
 }
 
 }  // namespace
@@ -124,6 +138,68 @@ std::optional<std::string> AtomicFile::Read(const std::string& path) {
     return std::nullopt;
   }
   return std::move(out).str();
+}
+
+std::string AtomicFile::SetAside(const std::string& path, const std::string& why) {
+  std::error_code ec;
+  const std::string aside = FreeDamagedName(path);
+  if (!aside.empty())
+    fs::rename(path, aside, ec);
+  if (aside.empty() || ec) {
+    Log::Error("cannot set " + path + " aside (" + why + "): " +
+               (aside.empty() ? "too many damaged copies are kept already" : ec.message()));
+    return {};
+  }
+  Log::Warning(path + " " + why + "; kept as " + aside);
+  return aside;
+}
+
+std::string AtomicFile::KeepDamaged(const std::string& path, std::string_view bytes,
+                                    const std::string& why) {
+  const std::string aside = FreeDamagedName(path);
+  if (aside.empty() || !Write(aside, bytes)) {
+    Log::Error("cannot keep a copy of " + path + " (" + why + ")");
+    return {};
+  }
+  Log::Warning(path + " " + why + "; kept as " + aside);
+  return aside;
+}
+
+bool AtomicFile::WriteWithBackup(const std::string& path, std::string_view bytes) {
+  return Write(BackupPath(path), bytes) && Write(path, bytes);
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  int removed = 0;
+  fs::directory_iterator it(folder, ec);
+  if (ec)
+    return 0;
+  for (const fs::directory_entry& e : it) {
+    // "." + name + "." + pid + "-" + n + ".tmp", as TempName makes them.
+    const std::string name = e.path().filename().string();
+    if (name.size() < 6 || name[0] != '.' || !name.ends_with(".tmp"))
+      continue;
+    const std::size_t dash = name.rfind('-');
+    const std::size_t dot = dash == std::string::npos ? dash : name.rfind('.', dash);
+    if (dot == std::string::npos || dot == 0)
+      continue;
+    const std::string pidText = name.substr(dot + 1, dash - dot - 1);
+    if (pidText.empty() || pidText.size() > 9 ||
+        pidText.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    // A live writer (this process, or another one still running) keeps its file.
+    if (pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)))
+      continue;
+    if (fs::remove(e.path(), ec))
+      ++removed;
+  }
+  if (removed > 0) {
+    Log::Info("removed " + std::to_string(removed) + " temporary files of interrupted saves in " +
+              folder);
+  }
+  return removed;
 }
 
 bool AtomicFile::Exists(const std::string& path) {

@@ -34,14 +34,28 @@ void PreferenceStore::EnsureLoaded() {
   if (loaded_)
     return;
   loaded_ = true;
-  const std::optional<std::string> text = AtomicFile::Read(FilePath());
-  if (!text)
-    return;
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Log::Error("preferences " + path_ + " are not a JSON object; starting with none");
+  AtomicFile::RemoveStaleTemporaries(Application::PersistentDataPath());
+  // The file, else its last good copy; a damaged one is set aside before a save replaces it.
+  const std::string backup = AtomicFile::BackupPath(FilePath());
+  for (const std::string& file : {FilePath(), backup}) {
+    if (!AtomicFile::Exists(file))
+      continue;
+    const std::optional<std::string> text = AtomicFile::Read(file);
+    const nlohmann::json j =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+    if (j.is_discarded() || !j.is_object()) {
+      Log::Error("preferences " + file + " are not a JSON object");
+      AtomicFile::SetAside(file, "is damaged");
+      continue;
+    }
+    if (file == backup)
+      Log::Warning("preferences: resuming from the last good copy " + backup);
+    Take(j, file);
     return;
   }
+}
+
+void PreferenceStore::Take(const nlohmann::json& j, const std::string& file) {
   for (const auto& [key, v] : j.items()) {
     if (v.is_string()) {
       values_[key] = v.get<std::string>();
@@ -51,7 +65,7 @@ void PreferenceStore::EnsureLoaded() {
     } else if (v.is_number_float()) {
       values_[key] = v.get<float>();
     } else {
-      Log::Warning("preferences " + path_ + ": the value of \"" + key +
+      Log::Warning("preferences " + file + ": the value of \"" + key +
                    "\" is not a string, int or float; dropped");
     }
   }
@@ -129,7 +143,7 @@ bool PreferenceStore::Save() {
   for (const auto& [key, v] : values_) {
     std::visit([&j, &k = key](const auto& x) { j[k] = x; }, v);
   }
-  if (!AtomicFile::Write(FilePath(), j.dump(1, '\t')))
+  if (!AtomicFile::WriteWithBackup(FilePath(), j.dump(1, '\t')))
     return false;
   dirty_ = false;
   return true;

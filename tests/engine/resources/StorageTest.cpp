@@ -134,13 +134,15 @@ TEST_F(PreferencesTest, SaveFlushesAtOnceAndDeleteAllEmptiesTheFile) {
   EXPECT_EQ(AtomicFile::Read(file)->find("\"a\""), std::string::npos);
 }
 
-TEST_F(PreferencesTest, AnUnreadableFileIsLoggedAndReplaced) {
+TEST_F(PreferencesTest, AnUnreadableFileIsSetAsideBeforeItIsReplaced) {
   data.Write(PreferenceStore::kFileName, "{\"level\": 3, ");
   {
     Engine engine(ConfigFor(TestDataDir(), data.Path()));
     LogCapture log;
     EXPECT_EQ(Preferences::GetInt("level", -1), -1);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);  // the error, and where the file was kept
+    EXPECT_EQ(AtomicFile::Read(data / "prefs.json.damaged-1"),
+              std::optional<std::string>("{\"level\": 3, "));
     Preferences::SetInt("level", 4);
     const float nan = std::nanf("");
     Preferences::SetFloat("bad", nan);  // refused: JSON cannot hold it
@@ -148,6 +150,19 @@ TEST_F(PreferencesTest, AnUnreadableFileIsLoggedAndReplaced) {
   }
   Engine engine(ConfigFor(TestDataDir(), data.Path()));
   EXPECT_EQ(Preferences::GetInt("level", -1), 4);
+}
+
+TEST_F(PreferencesTest, ADamagedFileResumesFromItsLastGoodCopy) {
+  {
+    Engine engine(ConfigFor(TestDataDir(), data.Path()));
+    Preferences::SetInt("level", 8);
+    ASSERT_TRUE(Preferences::Save());
+  }
+  EXPECT_TRUE(AtomicFile::Exists(data / "prefs.json.bak"));
+  data.Write(PreferenceStore::kFileName, "\x01garbage");
+  Engine engine(ConfigFor(TestDataDir(), data.Path()));
+  EXPECT_EQ(Preferences::GetInt("level", -1), 8);
+  EXPECT_TRUE(AtomicFile::Exists(data / "prefs.json.damaged-1"));
 }
 
 TEST_F(PreferencesTest, EachEngineHasItsOwnStore) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -97,7 +98,6 @@ TEST(SaveData, RefusesTextThatIsNotARecord) {
       R"({"vibrationEnabled":1})",
       R"({"testGroupValues":["a",3]})",
       R"({"msaa":99999999999})",
-      R"({"urpDpi":1e300})",
   };
   for (const char* text : cases) {
     std::string error;
@@ -116,6 +116,15 @@ TEST(SaveData, NonFiniteNumbersStillReadBack) {
   EXPECT_EQ(back->prevFps, 0.f);
 }
 
+TEST(SaveData, OutOfRangeNumbersAreRepairedNotRefused) {
+  const std::optional<SaveData> d = SaveData::FromJson(R"({"urpDpi":1e300,"msaa":-2147483648})");
+  ASSERT_TRUE(d);
+  SaveData repaired = *d;
+  repaired.Verify(250.f);
+  EXPECT_EQ(repaired.urpDpi, 250.f);
+  EXPECT_EQ(repaired.msaa, 1);
+}
+
 TEST(SaveData, ConstructorsAndVerify) {
   const SaveData fresh(250.f, true);
   EXPECT_EQ(fresh.urpDpi, 250.f);
@@ -130,7 +139,13 @@ TEST(SaveData, ConstructorsAndVerify) {
     int wantMsaa;
   };
   const Case cases[] = {
-      {0.f, 0, 250.f, 1}, {180.f, 0, 180.f, 1}, {0.f, 4, 250.f, 4}, {-5.f, 2, -5.f, 2}};
+      {0.f, 0, 250.f, 1},
+      {180.f, 0, 180.f, 1},
+      {0.f, 4, 250.f, 4},
+      // Damaged values are repaired: the issue's INT_MIN msaa overflowed when doubled.
+      {-5.f, 2, 250.f, 2},
+      {std::numeric_limits<float>::infinity(), INT_MIN, 250.f, 1},
+      {std::numeric_limits<float>::quiet_NaN(), -4, 250.f, 1}};
   for (const Case& c : cases) {
     SaveData d;
     d.urpDpi = c.urpDpi;

@@ -7,6 +7,7 @@
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "framework/system/ServiceFixture.h"
 #include "kelvo/core/Application.h"
+#include "kelvo/storage/AtomicFile.h"
 #include "kelvo/ui/Button.h"
 #include "kelvo/ui/Canvas.h"
 
@@ -60,16 +61,29 @@ TEST_F(StartupTest, SecondRunRepairsTheStoredRecord) {
   EXPECT_TRUE(d.vibrationEnabled);
   EXPECT_TRUE(d.soundEnabled);
   EXPECT_TRUE(Record().Named("ov_first_open").empty());
+
+  // Out of range (INT_MIN msaa overflowed when stepped up): repaired, the record kept.
+  Restart();
+  Store(R"({"totalPlayTime":7.0,"testGroupAssigned":true,"urpDpi":1e300,"msaa":-2147483648})");
+  Start();
+  EXPECT_EQ(Service().GetSaveData()->urpDpi, 250.f);
+  EXPECT_EQ(Service().GetSaveData()->msaa, 1);
+  EXPECT_EQ(Service().GetSaveData()->totalPlayTime, 7.0);
+  EXPECT_TRUE(Record().Named("ov_first_open").empty());
 }
 
 TEST_F(StartupTest, UnreadableRecordIsAFirstOpenAndIsOverwritten) {
-  const char* cases[] = {"{not json", "[1,2]", R"({"msaa":"four"})", R"({"urpDpi":1e999})"};
+  const char* cases[] = {"{not json", "[1,2]", R"({"msaa":"four"})"};
+  int damaged = 0;
   for (const char* text : cases) {
     Restart();
     Store(text);
     LogCapture log;
     Start();
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "SaveData")) << text;
+    // Kept beside the preferences before the fresh record replaces it.
+    const auto kept = env.Dir() / ("SaveData.damaged-" + std::to_string(++damaged));
+    EXPECT_EQ(kelvo::AtomicFile::Read(kept.string()).value_or(""), text);
     EXPECT_EQ(Record().Named("ov_first_open").size(), 1u) << text;
     const auto rewritten = SaveData::FromJson(Stored());
     ASSERT_TRUE(rewritten) << text;

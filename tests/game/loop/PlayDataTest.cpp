@@ -1,5 +1,9 @@
 #include "game/loop/PlayData.h"
 
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -132,6 +136,84 @@ TEST_F(PlayDataTest, SurvivesRandomAndMutatedFiles) {
     EXPECT_GE(d.dataVersion, std::numeric_limits<std::int32_t>::min());  // loaded, no crash
   }
   kelvo::Log::SetPrintLevel(kelvo::LogLevel::Info);
+}
+
+// A damaged file used to give fresh data that the next save wrote over the real progress. Now
+// it is set aside (one warning), and the last good copy resumes the game.
+TEST_F(PlayDataTest, DamagedFileIsSetAsideAndTheLastGoodCopyResumes) {
+  PlayData d;
+  d.levelIndex = 12;
+  ASSERT_TRUE(d.Save());
+  const std::string backup = PlayData::FilePath() + ".bak";
+  ASSERT_TRUE(kelvo::AtomicFile::Exists(backup));
+  const std::string damaged = FileBytes().substr(0, 9);  // truncated mid-record
+  WriteFile(damaged);
+  std::vector<std::string> warnings;
+  kelvo::LogSubscription sub(
+      [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
+        if (level == kelvo::LogLevel::Warning)
+          warnings.push_back(text);
+      });
+  const PlayData back = PlayData::Load(1);
+  EXPECT_EQ(back.levelIndex, 12);
+  EXPECT_EQ(kelvo::AtomicFile::Read(PlayData::FilePath() + ".damaged-1").value_or(""), damaged);
+  EXPECT_FALSE(kelvo::AtomicFile::Exists(PlayData::FilePath()));
+  ASSERT_EQ(warnings.size(), 2u);  // set aside, resumed from the copy
+  EXPECT_NE(warnings[0].find("pzplaydata.damaged-1"), std::string::npos) << warnings[0];
+
+  // Both damaged: each is kept, and play starts afresh.
+  WriteFile("xy");
+  std::ofstream(backup, std::ios::binary | std::ios::trunc) << "zz";
+  EXPECT_EQ(PlayData::Load(1).levelIndex, 0);
+  EXPECT_TRUE(kelvo::AtomicFile::Exists(PlayData::FilePath() + ".damaged-2"));
+  EXPECT_TRUE(kelvo::AtomicFile::Exists(backup + ".damaged-1"));
+}
+
+TEST_F(PlayDataTest, OutOfRangeLevelIndexIsRepairedWithAWarning) {
+  struct Case {
+    std::int64_t stored;
+    int want;
+    bool repaired;
+  };
+  const Case cases[] = {{5, 5, false},
+                        {0, 0, false},
+                        {-1, 0, true},
+                        {INT32_MIN, 0, true},
+                        {INT32_MAX, PlayData::kMaxLevelIndex, true},
+                        {PlayData::kMaxLevelIndex, PlayData::kMaxLevelIndex, false}};
+  for (const Case& c : cases) {
+    WriteFile(Masked(R"({"levelIndex":)" + std::to_string(c.stored) + "}", 7));
+    int warnings = 0;
+    kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
+      warnings += level == kelvo::LogLevel::Warning;
+    });
+    const PlayData d = PlayData::Load(1);
+    EXPECT_EQ(d.levelIndex, c.want) << c.stored;
+    EXPECT_EQ(d.repaired, c.repaired) << c.stored;
+    EXPECT_EQ(warnings, c.repaired ? 1 : 0) << c.stored;
+  }
+}
+
+TEST_F(PlayDataTest, StaleTemporariesOfInterruptedSavesAreRemovedAtLoad) {
+  const auto folder = DataDir();
+  // A writer long gone (no such process), and this process's own (a save in progress).
+  const auto stale = folder / ".pzplaydata.999999999-3.tmp";
+  const auto live = folder / (".pzplaydata." + std::to_string(::getpid()) + "-0.tmp");
+  const auto other = folder / ".notes.txt";
+  for (const auto& p : {stale, live, other})
+    std::ofstream(p) << "x";
+  PlayData::Load(1);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(PlayDataTest, AFailedSaveReturnsFalseAndKeepsTheRecord) {
+  std::filesystem::create_directories(std::filesystem::path(PlayData::FilePath()) / "blocked");
+  PlayData d;
+  d.levelIndex = 3;
+  EXPECT_FALSE(d.Save());
+  EXPECT_EQ(d.levelIndex, 3);
 }
 
 }  // namespace

@@ -34,6 +34,23 @@ class AtomicFile {
   static bool Exists(const std::string& path);
   /// Removes `path` if present; false (logged) when it exists and cannot be removed.
   static bool Remove(const std::string& path);
+
+  /// Moves a damaged `path` aside to "<path>.damaged-N" (the first free N from 1) with one
+  /// warning naming `why`, so that a later write cannot destroy what is left of it. Returns the
+  /// new path, or empty when it could not be moved (logged).
+  static std::string SetAside(const std::string& path, const std::string& why);
+  /// Writes `bytes`, damaged content that was held elsewhere (a record inside another file), to
+  /// "<path>.damaged-N" with one warning; the new path, or empty (logged).
+  static std::string KeepDamaged(const std::string& path, std::string_view bytes,
+                                 const std::string& why);
+  /// The last good copy kept beside `path`.
+  static std::string BackupPath(const std::string& path) { return path + ".bak"; }
+  /// Writes `bytes` to BackupPath(path), then to `path`: both are whole at every moment, and
+  /// the backup holds the newest good content should `path` later be damaged.
+  static bool WriteWithBackup(const std::string& path, std::string_view bytes);
+  /// Removes the temporary files of interrupted writes in `folder` (those whose writing
+  /// process is gone); returns how many.
+  static int RemoveStaleTemporaries(const std::string& folder);
 };
 
 }  // namespace kelvo

@@ -4,12 +4,15 @@
 // Values are strings, ints or floats, kept in one JSON object in
 // Application::PersistentDataPath()/prefs.json: {"key": value, ...}, an int as a JSON integer,
 // a float as a JSON number with a fraction or exponent, a string as a JSON string. The file is
-// read on first use; a missing file is an empty store, an unreadable one is logged and treated as
-// empty (it is replaced at the next save). Save writes through AtomicFile; the store also saves
+// read on first use; a missing file is an empty store. Every save also writes "prefs.json.bak",
+// the last good copy; an unreadable file is set aside as "prefs.json.damaged-N" (logged) and the
+// copy read instead. Temporary files of interrupted saves are removed at the first read. Save
+// writes through AtomicFile; the store also saves
 // when the engine quits and when it is destroyed, if anything changed. Getters are strict about
 // types: reading an int key as a float gives the default. Main thread.
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
 
@@ -43,6 +46,8 @@ class PreferenceStore final : public EngineModule {
 
  private:
   void EnsureLoaded();
+  /// The values of a JSON object read from `file`.
+  void Take(const nlohmann::json& j, const std::string& file);
   void Set(const std::string& key, Value value);
 
   Engine& engine_;
