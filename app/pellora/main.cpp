@@ -53,7 +53,9 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --headless              no window: fixed frame step, as fast as the machine allows
   --frames N              stop after N frames
   --autoplay N            a bot plays (taps through the real input) until N levels are completed;
-                          one line per level end, then "autoplay: C completed, F failed"
+                          one line per level end, then "autoplay: C completed, F failed"; it
+                          gives up (exit 1) when one level fails 20 times in a row or no level
+                          loads
   --plan                  with --autoplay: the bot taps each level in the level solver's winning
                           order ("plan" ends the line of a level played by it to the end); where
                           the game leaves the plan, a warning line and the bot's own choice
@@ -318,6 +320,11 @@ int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
       nextShot = frame + options.screenshotEvery;
       chooseCapture();
     }
+    if (bot && bot->GaveUp()) {
+      std::printf("autoplay: %s; giving up\n", bot->GiveUpReason().c_str());
+      code = 1;
+      break;
+    }
     if (bot) {
       if (bot->Results().size() != lastResults) {
         lastResults = bot->Results().size();
@@ -331,6 +338,10 @@ int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
   }
   if (finalShot && !platform.SaveScreenshot(config.screenshotPath))
     code = 1;
+  if (const Pellora::GameManager* game = Pellora::Main::GameManager(); game && game->SaveFailed()) {
+    std::fprintf(stderr, "pellora: the progress could not be saved\n");
+    code = 1;
+  }
   return code;
 }
 

@@ -183,8 +183,13 @@ void AutoPlayer::OnInput() {
   if (!game)
     return;
   Watch(*game);
-  if (Done())
+  if (Done() || GaveUp())
     return;
+  if (game->NoLevel()) {
+    giveUpReason =
+        "level " + std::to_string(game->PlayData().levelIndex + 1) + " could not be loaded";
+    return;
+  }
   if (cooldown > 0) {
     --cooldown;
     return;
@@ -193,7 +198,7 @@ void AutoPlayer::OnInput() {
     return;
   if (options.followPlan && PlayByPlan(*game))
     return;
-  if (Tape* tape = ChooseTape(*game)) {
+  if (Tape* tape = ChooseTape(*game, failedInRow, decisions++)) {
     if (std::optional<kelvo::Vector2> point = TapPoint(*game, *tape)) {
       Press(*point);
       ++levelTaps;
@@ -216,6 +221,7 @@ void AutoPlayer::Watch(GameManager& game) {
     watchedLevel = kelvo::Ref<Level>(level);
     levelStartTime = kelvo::Time::Now();
     levelTaps = 0;
+    decisions = 0;
     follower.reset();
   }
 }
@@ -230,12 +236,23 @@ void AutoPlayer::OnLevelFinished(int levelNumber, const std::string& kind) {
     ++completed;
   else if (kind == "failed")
     ++failed;
+  if (kind == "failed") {
+    failedInRow = levelNumber == failedLevel ? failedInRow + 1 : 1;
+    failedLevel = levelNumber;
+  } else if (kind == "completed") {
+    failedInRow = 0;
+    failedLevel = 0;
+  }
   results.push_back(r);
   watchedLevel.Reset();
   follower.reset();
   if (options.report)
     options.report(FormatResult(r));
-  if (Done() && options.quitWhenDone)
+  if (failedInRow >= options.maxFailedTries) {
+    giveUpReason = "level " + std::to_string(levelNumber) + " failed " +
+                   std::to_string(failedInRow) + " times in a row";
+  }
+  if ((Done() || GaveUp()) && options.quitWhenDone)
     engine.Quit();
 }
 
@@ -350,7 +367,7 @@ void AutoPlayer::WarnPlanLeft(const Level& level) {
     kelvo::Log::Warning(line);
 }
 
-Tape* AutoPlayer::ChooseTape(const GameManager& game) {
+Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decision) {
   const Level* level = game.CurrentLevel();
   if (!level)
     return nullptr;
@@ -380,26 +397,42 @@ Tape* AutoPlayer::ChooseTape(const GameManager& game) {
     return nullptr;
   const bool anyBox =
       std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.box; });
+  // After failed tries, some decisions (picked by the try and the decision's number) take the
+  // runner-up, so that a retry of the same colours plays differently.
+  const auto varied = [&](auto better) -> Tape* {
+    const auto best = std::min_element(candidates.begin(), candidates.end(), better);
+    if (variation <= 0 || candidates.size() < 2)
+      return best->tape;
+    std::uint32_t h = static_cast<std::uint32_t>(variation) * 2654435761u ^
+                      static_cast<std::uint32_t>(decision) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    if (h % 3 != 0)
+      return best->tape;
+    const Candidate* second = nullptr;
+    for (const Candidate& c : candidates) {
+      if (&c != &*best && (!second || better(c, *second)))
+        second = &c;
+    }
+    return second->tape;
+  };
   if (anyBox) {
     // Into a box: the tape that frees the most, the top of the stack among equals.
-    const auto best = std::max_element(
-        candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-          return std::make_tuple(a.box, a.freesWithBox, a.freesOther, a.index) <
-                 std::make_tuple(b.box, b.freesWithBox, b.freesOther, b.index);
-        });
-    return best->tape;
+    return varied([](const Candidate& a, const Candidate& b) {
+      return std::make_tuple(a.box, a.freesWithBox, a.freesOther, a.index) >
+             std::make_tuple(b.box, b.freesWithBox, b.freesOther, b.index);
+    });
   }
   // Only the holder is left: decide once the boxes have settled (a box may be on its way).
   if (m3 && m3->Animating())
     return nullptr;
   if (m3 && !m3->ExistsSpaceFor(candidates.front().tape->ColorSet()))
     return nullptr;  // the holder is full: the level's own check takes over
-  const auto best = std::min_element(
-      candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::make_tuple(-a.freesWithBox, a.need, -a.waiting, -a.freesOther, -a.index) <
-               std::make_tuple(-b.freesWithBox, b.need, -b.waiting, -b.freesOther, -b.index);
-      });
-  return best->tape;
+  return varied([](const Candidate& a, const Candidate& b) {
+    return std::make_tuple(-a.freesWithBox, a.need, -a.waiting, -a.freesOther, -a.index) <
+           std::make_tuple(-b.freesWithBox, b.need, -b.waiting, -b.freesOther, -b.index);
+  });
 }
 
 std::optional<kelvo::Vector2> AutoPlayer::TapPoint(const GameManager& game, Tape& tape) {

@@ -13,6 +13,12 @@
 // blocked, an advertisement or a popup is showing, and in a dead end it accepts the reward
 // popup's offer (and closes it when no advertisement becomes ready).
 //
+// After a failed try it varies its choice (a retry deals the same colours, so the same choices
+// would fail again): the n-th failed try in a row of one level makes it take the second-best
+// tape at some decisions, chosen by n, so each retry plays differently. A level won at its first
+// try is played exactly as before. After `maxFailedTries` failed tries in a row of one level, or
+// when the game has no level to play, it gives up (GaveUp, with a line saying why).
+//
 // With `followPlan` it plays each level by the level solver's winning tap order instead (see
 // PlanFollower), through the same presses and waits; when the live game leaves the plan, or no
 // plan is found, it reports one warning line and chooses by itself for the rest of that level.
@@ -48,6 +54,8 @@ class AutoPlayer {
     bool quitWhenDone = false;
     /// Play each level by the solver's plan (worked out at the level's start).
     bool followPlan = false;
+    /// Failed tries in a row of one level after which the bot gives up.
+    int maxFailedTries = 20;
     /// Receives one line per level end (may be empty).
     std::function<void(const std::string&)> report;
   };
@@ -71,6 +79,10 @@ class AutoPlayer {
 
   /// The requested number of levels has been completed.
   bool Done() const { return completed >= options.levels; }
+  /// The bot cannot go on (one level failed maxFailedTries times in a row, or no level loaded);
+  /// GiveUpReason says why.
+  bool GaveUp() const { return !giveUpReason.empty(); }
+  const std::string& GiveUpReason() const { return giveUpReason; }
   int Completed() const { return completed; }
   int Failed() const { return failed; }
   const std::vector<LevelResult>& Results() const { return results; }
@@ -79,8 +91,10 @@ class AutoPlayer {
   /// The line reported for one level end (", plan" at its end when the plan was followed).
   static std::string FormatResult(const LevelResult& result);
 
-  /// The tape the bot would tap now on the current level, or nullptr.
-  static Tape* ChooseTape(const GameManager& game);
+  /// The tape the bot would tap now on the current level, or nullptr. `variation` > 0 (the
+  /// failed tries in a row) takes the second-best tape at some decisions, chosen by `variation`
+  /// and `decision` (the decision's number in the level); 0 always takes the best.
+  static Tape* ChooseTape(const GameManager& game, int variation = 0, int decision = 0);
   /// A screen point (pixels, origin bottom-left) where a press reaches `tape` through the
   /// catcher; nullopt when no spot of the tape does.
   static std::optional<kelvo::Vector2> TapPoint(const GameManager& game, Tape& tape);
@@ -111,6 +125,11 @@ class AutoPlayer {
   double rewardPopupSince = -1.0;
   int completed = 0;
   int failed = 0;
+  /// The level number of the last failed try and the failed tries of it in a row.
+  int failedLevel = 0;
+  int failedInRow = 0;
+  int decisions = 0;
+  std::string giveUpReason;
   std::vector<LevelResult> results;
   /// The plan of the watched level (followPlan only; made once the level is being played).
   std::unique_ptr<PlanFollower> follower;

@@ -99,6 +99,17 @@ void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
   currentState = State::Opening;
 }
 
+bool Level::CanStart(std::string& why) const {
+  if (tapes.empty())
+    why = "it has no tapes";
+  else if (containerColorSets.empty())
+    why = "it deals no boxes (no tape has a colour of its box sequence)";
+  else if (GameSettings::TapeContainerCount() <= 0)
+    why = "the settings deal no boxes (tapeContainerCount " +
+          std::to_string(GameSettings::TapeContainerCount()) + ")";
+  return why.empty();
+}
+
 void Level::StartPlaying() {
   currentState = State::Playing;
   lastInputTime = kelvo::Time::Now();

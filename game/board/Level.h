@@ -59,6 +59,10 @@ class Level : public kelvo::Component {
   /// flight ends and every tape is removed the level is Completed.
   void OnTapeRemoved(Tape& tape);
 
+  /// After Initialize: whether play can begin (a tape and a box to put it in); else false with
+  /// `why` set. A level that cannot start would never end.
+  bool CanStart(std::string& why) const;
+
   State CurrentState() const { return currentState; }
   bool Hard() const { return hard; }
   /// The stage's camera rotation (identity without a stage).

@@ -1,5 +1,7 @@
 #include "game/loop/GameManager.h"
 
+#include <algorithm>
+
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/sound/SoundManager.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr float kSeOnVolume = 0.f;
 constexpr float kSeOffVolume = -100.f;
 constexpr float kInterstitialInterval = 60.f;
+constexpr float kSaveNoticeSeconds = 4.f;
 constexpr const char* kMusic = "bgm_main";
 constexpr float kMusicVolume = -9.f;  // under the effects, which carry the play
 // Preference key: the holder's teaching line has been shown on this install.
@@ -79,8 +82,49 @@ void GameManager::SetSeEnabled(bool value) {
 }
 
 void GameManager::SaveProgress() {
-  if (!playtest)
-    playData.Save();
+  if (playtest || playData.Save() || saveFailed)
+    return;
+  saveFailed = true;
+  ShowNotice(StringTable::Text("notice.save_failed"), false, kSaveNoticeSeconds);
+}
+
+void GameManager::ShowNotice(const std::string& text, bool withRetry, float seconds) {
+  ++noticeSerial;
+  noticeTimed = seconds > 0.f && !text.empty();
+  if (noticeText) {
+    noticeText->SetText(text);
+    if (kelvo::Transform* panel = noticeText->transform().Parent())
+      panel->gameObject().SetActive(!text.empty());
+  }
+  SetObjectActive(noticeRetryButton.Get(), withRetry && !text.empty());
+  if (noticeTimed)
+    StartRoutine(HideNoticeLater(noticeSerial, seconds));
+}
+
+kelvo::Routine GameManager::HideNoticeLater(int serial, float seconds) {
+  co_await kelvo::RealSeconds{seconds};
+  if (serial == noticeSerial)
+    ShowNotice("", false);
+}
+
+std::shared_ptr<kelvo::Prefab> GameManager::LoadPlayableTemplate() {
+  const int first = playData.levelIndex;
+  const int count = LevelTableCount();
+  for (int k = 0; k < count; ++k) {
+    const int index = first + k;
+    if (index > PlayData::kMaxLevelIndex)
+      break;
+    if (std::shared_ptr<kelvo::Prefab> templ = levelTable->LoadTemplate(index)) {
+      if (index != first) {
+        kelvo::Log::Warning("GameManager: skipped level index " + std::to_string(first) + ".." +
+                            std::to_string(index - 1) + ", which did not load");
+        playData.levelIndex = index;
+        ShowNotice(StringTable::Format("notice.level_skipped", std::to_string(first + 1)), false);
+      }
+      return templ;
+    }
+  }
+  return nullptr;
 }
 
 void GameManager::ApplyMusic() const {
@@ -173,6 +217,7 @@ void GameManager::Initialize() {
     playData = PlayData::Load(1);
   }
   ApplySeVolume(playData.seEnabled);
+  ShowNotice("", false);
   bool settingsFromFile = false;
   settings = PlayerSettings::Load(&settingsFromFile);
   if (!settingsFromFile)
@@ -233,7 +278,11 @@ void GameManager::LoadLevel(bool afterRetry) {
     kelvo::Destroy(&previous->gameObject());
   }
   currentLevel.Reset();
+  // A notice of the previous load (a skipped stage, a failed load) ends with it.
+  if (!noticeTimed)
+    ShowNotice("", false);
 
+  std::string templatePath;
   if (playtest && playtest->level) {
     if (kelvo::GameObject* copy = kelvo::Instantiate(playtest->level, levelContainer.Get())) {
       copy->SetName(playtest->level->Root().Name());
@@ -242,7 +291,8 @@ void GameManager::LoadLevel(bool afterRetry) {
         kelvo::Log::Error(playtest->level->Path() + ": the template's root has no Level");
     }
   } else if (LevelTableCount() > 0) {
-    if (std::shared_ptr<kelvo::Prefab> templ = levelTable->LoadTemplate(playData.levelIndex)) {
+    if (std::shared_ptr<kelvo::Prefab> templ = LoadPlayableTemplate()) {
+      templatePath = templ->Path();
       kelvo::GameObject* copy = kelvo::Instantiate(templ, levelContainer.Get());
       if (copy) {
         copy->SetName(templ->Root().Name());
@@ -264,21 +314,39 @@ void GameManager::LoadLevel(bool afterRetry) {
   if (stageText)
     stageText->SetText(StringTable::Format("stage", std::to_string(levelNumber)));
 
+  // The banners and the hand of the previous level go on every path, a failed load too.
+  const auto hideBanners = [this] {
+    SetObjectActive(levelCompleteAnimation.Get(), false);
+    SetObjectActive(levelFailedAnimation.Get(), false);
+    if (hand)
+      hand->Stop();
+  };
+  const auto refuse = [&](const std::string& why) {
+    kelvo::Log::Error("GameManager: " + why);
+    noLevel = true;
+    hideBanners();
+    ShowNotice(StringTable::Format("notice.level_not_loaded", std::to_string(levelNumber)), true);
+  };
+  noLevel = false;
   Level* level = currentLevel.Get();
   if (!level) {
-    kelvo::Log::Error("GameManager: no level to play at index " +
-                      std::to_string(playData.levelIndex));
+    refuse("no level to play at index " + std::to_string(playData.levelIndex));
     return;
   }
   level->Initialize(this, playData.levelIndex, match3Controller);
+  if (std::string why; !level->CanStart(why)) {
+    const std::string name = templatePath.empty() ? level->gameObject().Name() : templatePath;
+    level->gameObject().SetActive(false);
+    kelvo::Destroy(&level->gameObject());
+    currentLevel.Reset();
+    refuse("the level " + name + " cannot start: " + why);
+    return;
+  }
   if (cameraManager)
     cameraManager->OnLevelStart(level);
   if (pointerDownCatcher)
     pointerDownCatcher->OnLevelStart(currentLevel);
-  SetObjectActive(levelCompleteAnimation.Get(), false);
-  SetObjectActive(levelFailedAnimation.Get(), false);
-  if (hand)
-    hand->Stop();
+  hideBanners();
   if (TeachingLine* line = teachingLine.Get()) {
     line->Dismiss();
     if (playData.levelIndex == 0)
@@ -330,7 +398,9 @@ kelvo::Routine GameManager::LevelLoop(kelvo::Ref<GameManager> self) {
       if (Orvik::HyperCasual::SystemService* service = Main::SystemService())
         service->OnLevelEnd(0, self->playData.levelIndex + 1, justLooped, true);
       if (!self->playtest)
-        self->playData.levelIndex += 1;
+        // Capped so that the index, and the number shown (index + 1), never overflow.
+        self->playData.levelIndex =
+            std::min(self->playData.levelIndex + 1, PlayData::kMaxLevelIndex);
       kind = "completed";
     } else if (state == Level::State::Failed) {
       PlaySe("level_failed");
@@ -444,7 +514,7 @@ void GameManager::ShakeCamera() {
 void GameManager::MoveLevel_Debug(int levelIndex) {
   if (hardLevelAnimation)
     hardLevelAnimation->Stop();
-  playData.levelIndex = levelIndex < 0 ? 0 : levelIndex;
+  playData.levelIndex = std::clamp(levelIndex, 0, PlayData::kMaxLevelIndex);
   SaveProgress();
   retry = true;
 }
@@ -499,6 +569,8 @@ void GameManager::RegisterType() {
       .Field("pointerDownCatcher", &GameManager::pointerDownCatcher)
       .Field("match3Controller", &GameManager::match3Controller)
       .Field("stageText", &GameManager::stageText)
+      .Field("noticeText", &GameManager::noticeText)
+      .Field("noticeRetryButton", &GameManager::noticeRetryButton)
       .Field("rewardPopup", &GameManager::rewardPopup)
       .Field("hardLevelAnimation", &GameManager::hardLevelAnimation)
       .Field("pausePopup", &GameManager::pausePopup)

@@ -11,10 +11,15 @@
 // Collaborators left unassigned in the scene are skipped, and without a system service nothing
 // is reported and no advertisement is tried (tools, tests of parts of the scene).
 //
-// A table entry whose template cannot be loaded (or an empty table with no level placed under
-// the level container) leaves no level: the error is logged, the stage label still shows the
-// number, and the loop waits for a retry or a debug level jump rather than skipping the
-// player's progress.
+// A table entry whose template cannot be loaded or is refused by the level check is skipped for
+// the next entry that loads (the player is told which stage was skipped). When no entry loads
+// (or an empty table has no level placed under the level container), or the level cannot start,
+// there is no level: the error is logged, the banners are hidden and the hand stopped as for any
+// load, the stage label still shows the number, and a notice tells the player, with a retry
+// button that loads the index again.
+//
+// A save that fails is told to the player once by a small notice (a few seconds); SaveFailed()
+// stays true.
 
 #include <functional>
 #include <memory>
@@ -100,6 +105,10 @@ class GameManager : public kelvo::Component {
   const Pellora::PlayData& PlayData() const { return playData; }
   /// A retry (or a debug level jump) is pending.
   bool RetryRequested() const { return retry; }
+  /// Whether a save of the play data has failed this run.
+  bool SaveFailed() const { return saveFailed; }
+  /// Whether the last load step left no level to play.
+  bool NoLevel() const { return noLevel; }
   /// The number of levels the loop has finished (completed, failed or abandoned) this run.
   int FinishedLevelCount() const { return finishedLevelCount; }
   /// The placement of a rewarded ad for `adPlace`: "<adPlace>_<position in the table, from 1>".
@@ -131,6 +140,9 @@ class GameManager : public kelvo::Component {
   kelvo::Ref<Pellora::PointerDownCatcher> pointerDownCatcher;
   kelvo::Ref<Pellora::Match3Controller> match3Controller;
   kelvo::Ref<kelvo::ui::Text> stageText;
+  /// A small notice for the player (its parent object is shown and hidden) and its retry button.
+  kelvo::Ref<kelvo::ui::Text> noticeText;
+  kelvo::Ref<kelvo::ui::Image> noticeRetryButton;
   kelvo::Ref<Pellora::RewardPopup> rewardPopup;
   kelvo::Ref<Pellora::HardLevelAnimation> hardLevelAnimation;
   kelvo::Ref<Pellora::PausePopup> pausePopup;
@@ -156,8 +168,15 @@ class GameManager : public kelvo::Component {
   void ApplySeVolume(bool enabled) const;
   void ApplyMusic() const;
   void ApplyColorPatterns() const;
+  /// Shows `text` in the notice (with the retry button when `withRetry`), for `seconds` of real
+  /// time when given (else until the next load step); empty hides it.
+  void ShowNotice(const std::string& text, bool withRetry, float seconds = 0.f);
+  kelvo::Routine HideNoticeLater(int serial, float seconds);
+  /// The template of the level at playData.levelIndex, or of the next entry that loads (the
+  /// index moves to it); nullptr when no entry loads.
+  std::shared_ptr<kelvo::Prefab> LoadPlayableTemplate();
   int LevelTableCount() const;
-  /// Saves the play data, unless playtesting.
+  /// Saves the play data, unless playtesting; the first failure of the run is told to the player.
   void SaveProgress();
 
   kelvo::Ref<Level> currentLevel;
@@ -165,6 +184,11 @@ class GameManager : public kelvo::Component {
   Pellora::PlayData playData;
   PlayerSettings settings;
   bool retry = false;
+  bool saveFailed = false;
+  bool noLevel = false;
+  /// Counts notices, so a timed one hides only itself; whether the one shown is timed.
+  int noticeSerial = 0;
+  bool noticeTimed = false;
   int finishedLevelCount = 0;
 };
 

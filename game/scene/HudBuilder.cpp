@@ -28,6 +28,7 @@ void HudBuilder::Build(MainScene& scene, kelvo::Transform* canvasRoot, const Sce
   TopBar(scene, canvasRoot, art);
   PauseButton(scene, canvasRoot, art);
   Hand(scene, canvasRoot, art);
+  Notice(scene, canvasRoot, art);
 }
 
 void HudBuilder::TopBar(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
@@ -102,6 +103,38 @@ void HudBuilder::Hand(MainScene& scene, kelvo::Transform* canvasRoot, const Scen
   hand->effectImage = ring;
   handRect->gameObject().SetActive(false);
   scene.hand = hand;
+}
+
+void HudBuilder::Notice(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
+  // A plate under the top bar: one line of text, and a retry button for a level that did not
+  // load. Hidden until the game manager has something to say.
+  const Vector2 size{900.f, 220.f};
+  kelvo::ui::Image* plate =
+      UiKit::Image("Notice", canvasRoot, kTop, {0.f, -kTopBarHeight - size.y * 0.5f - 24.f}, size,
+                   art.pill, {1.f, 1.f, 1.f, 0.94f});
+  UiKit::SetCornerRadius(plate, 64.f, 40.f);
+  // The text's parent is the panel the game manager shows and hides.
+  kelvo::ui::RectTransform* line =
+      UiKit::Rect("Line", plate->GetRectTransform(), kTop, {0.f, -60.f}, {860.f, 90.f});
+  kelvo::ui::Text* text = line->gameObject().AddComponent<kelvo::ui::Text>();
+  text->SetFontSize(40);
+  text->SetFontStyle(kelvo::render::FontStyle::Bold);
+  text->SetAlignment(kelvo::render::TextAnchor::MiddleCenter);
+  text->SetColor(kInk);
+  text->SetRaycastTarget(false);
+  kelvo::ui::Image* button = UiKit::Image("Retry", plate->GetRectTransform(), {0.5f, 0.f},
+                                          {0.f, 64.f}, {280.f, 84.f}, art.pill, kInk);
+  UiKit::SetCornerRadius(button, 64.f, 42.f);
+  UiKit::Label("Label", button->GetRectTransform(), StringTable::Text("pause.retry"), 40,
+               Color::White());
+  const kelvo::Ref<GameManager> manager = scene.gameManager;
+  UiKit::MakeButton(button, [manager] {
+    if (manager)
+      manager->Retry();
+  });
+  plate->gameObject().SetActive(false);
+  scene.noticeText = text;
+  scene.noticeRetryButton = button;
 }
 
 }  // namespace Pellora

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the heads-up display of the main scene on the HUD canvas: the top bar with the stage
-// label, the pause button and the tutorial hand with its tap ring.
+// label, the pause button, the tutorial hand with its tap ring, and the notice (a line for the
+// player and a retry button).
 
 namespace kelvo {
 class Transform;
@@ -27,6 +28,7 @@ class HudBuilder {
   static void TopBar(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art);
   static void PauseButton(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art);
   static void Hand(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art);
+  static void Notice(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art);
 };
 
 }  // namespace Pellora

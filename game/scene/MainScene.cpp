@@ -91,6 +91,8 @@ MainScene MainScene::Create(kelvo::Engine& engine, const Options& options) {
   manager->pointerDownCatcher = scene.pointerDownCatcher;
   manager->match3Controller = scene.match3Controller;
   manager->stageText = scene.stageText;
+  manager->noticeText = scene.noticeText;
+  manager->noticeRetryButton = scene.noticeRetryButton;
   manager->rewardPopup = scene.rewardPopup;
   manager->hardLevelAnimation = scene.hardLevelAnimation;
   manager->pausePopup = scene.pausePopup;

@@ -144,6 +144,8 @@ struct MainScene {
   kelvo::Ref<kelvo::ui::Text> stageText;
   kelvo::Ref<kelvo::ui::Image> pauseButton;
   kelvo::Ref<TutorialHand> hand;
+  kelvo::Ref<kelvo::ui::Text> noticeText;
+  kelvo::Ref<kelvo::ui::Image> noticeRetryButton;
 
   // Banners and popups.
   kelvo::Ref<kelvo::render::Animation> levelCompleteAnimation;

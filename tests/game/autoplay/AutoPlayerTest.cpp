@@ -92,5 +92,51 @@ TEST_F(AutoPlayerTest, PrefersATapeWithAnOpenBox) {
   EXPECT_TRUE(AutoPlayer::TapPoint(Game(), *chosen).has_value());
 }
 
+// A level that always fails used to be retried forever (the stall guard counted failures as
+// level ends): the bot now gives up after its limit of failed tries in a row, saying why.
+TEST_F(AutoPlayerTest, GivesUpOnALevelThatAlwaysFails) {
+  Settings(std::string(kNoHolder) + R"(, "levelFailedDuration": 0.2)");
+  Table({"Tests/Stuck"});
+  Start();
+  AutoPlayer bot(*engine, {.levels = 1, .maxFailedTries = 3});
+  ASSERT_TRUE(RunUntil([&] { return bot.GaveUp(); }, 6000));
+  EXPECT_EQ(bot.Failed(), 3);
+  EXPECT_EQ(bot.Completed(), 0);
+  EXPECT_EQ(bot.GiveUpReason(), "level 1 failed 3 times in a row");
+}
+
+TEST_F(AutoPlayerTest, GivesUpWhenNoLevelLoads) {
+  Table({"Tests/Missing"});
+  Start();
+  AutoPlayer bot(*engine, {.levels = 1});
+  ASSERT_TRUE(RunUntil([&] { return bot.GaveUp(); }, 60));
+  EXPECT_EQ(bot.GiveUpReason(), "level 1 could not be loaded");
+}
+
+// After a failed try the bot varies its choice: the same board (a retry deals the same colours)
+// gets a different tape at some decision, and without failures it is the usual best.
+TEST_F(AutoPlayerTest, VariesItsChoiceAfterAFailedTry) {
+  Settings(R"("tapeContainerCount": 2)");
+  WriteLevel("Tests/Choice", false, {{"Purple", -1.f, 0.f}, {"Orange", 1.f, 0.f}},
+             {"Orange", "Purple"});
+  Table({"Tests/Choice"});
+  Start();
+  Frames(2);
+  ASSERT_TRUE(RunUntil([&] { return !scene.match3Controller->Animating(); }, 200));
+  Tape* best = AutoPlayer::ChooseTape(Game());
+  ASSERT_NE(best, nullptr);
+  for (int decision = 0; decision < 8; ++decision)
+    EXPECT_EQ(AutoPlayer::ChooseTape(Game(), 0, decision), best);
+  bool varied = false;
+  for (int tries = 1; tries <= 4; ++tries) {
+    for (int decision = 0; decision < 8; ++decision) {
+      Tape* t = AutoPlayer::ChooseTape(Game(), tries, decision);
+      ASSERT_NE(t, nullptr);
+      varied = varied || t != best;
+    }
+  }
+  EXPECT_TRUE(varied);
+}
+
 }  // namespace
 }  // namespace Pellora::testing

@@ -1,6 +1,9 @@
 // The level loop driven headless through the whole main scene.
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <filesystem>
+
 #include "framework/hybridcasual/InputBlocker.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "game/containers/Match3Controller.h"
@@ -30,6 +33,7 @@ class GameLoopTest : public LoopFixture {
   std::string StageLabel() { return scene.stageText->GetText(); }
   bool Playing() { return State() == Level::State::Playing; }
   bool HardIntroPlaying() { return scene.hardLevelAnimation->IsPlaying(); }
+  bool NoticeShown() { return scene.noticeText->transform().Parent()->gameObject().ActiveSelf(); }
 };
 
 TEST_F(GameLoopTest, FreshInstallStartsAtStageOneAndReportsWaveOne) {
@@ -107,9 +111,9 @@ TEST_F(PlaytestTest, ALevelTemplate) {
 }
 
 TEST_F(GameLoopTest, FailedLevelWaitsThenReloadsTheSameIndex) {
-  Settings(R"("interstitialUnlockLevel": 1)");
-  Table({"Tests/Empty", "Tests/One"});
-  Start(2);  // entry 0: the empty board is a dead end at once
+  Settings(std::string(R"("interstitialUnlockLevel": 1, )") + kNoHolder);
+  Table({"Tests/Stuck", "Tests/One"});
+  Start(2);  // entry 0: a dead end at once
   Step();
   const Level* first = CurrentLevel();
   ASSERT_TRUE(RunUntil([&] { return State() == Level::State::Failed; }, 30));
@@ -249,7 +253,8 @@ TEST_F(GameLoopTest, RetryWhileTapesPeelAndFlyStartsTheNextLevelClean) {
 }
 
 TEST_F(GameLoopTest, HardIntroPlaysAfterAFailureAndAfterTheLevelBefore) {
-  Table({"Tests/One", "Tests/HardEmpty"});
+  Settings(kNoHolder);
+  Table({"Tests/One", "Tests/HardStuck"});
   Start();
   Step();
   EXPECT_FALSE(HardIntroPlaying());  // not a hard level
@@ -390,6 +395,124 @@ TEST_F(GameLoopTest, EmptyTableFallsBackToALevelInTheSceneAndWaitsWithoutOne) {
   EXPECT_THAT(infos, ::testing::Contains("シーンに配置されているレベルを使います"));
   EXPECT_EQ(CurrentLevel(), nullptr);
   EXPECT_EQ(StageLabel(), "STAGE 1");
+}
+
+// A damaged level in the table is refused as it loads, named with its object and reason, and the
+// game goes on to the next playable entry, telling the player; it crashed (geometry) or stalled
+// (no tapes) before.
+TEST_F(GameLoopTest, BadLevelsAreRefusedAndTheNextPlayableOneStarts) {
+  struct Case {
+    const char* fixture;
+    const char* message;  // part of the logged refusal
+  };
+  const Case cases[] = {
+      {"FlatOutline", "Tests/Bad.prefab.json: FlatOutline/Sliver: its outline encloses no area"},
+      {"ZeroScale", "Tests/Bad.prefab.json: ZeroScale/Flat: its scale is 0"},
+      {"FarAway", "/children/1/transform/position: the position is not finite"},
+      {"NoTapes", "Tests/Bad.prefab.json: NoTapes: the level has no tapes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::copy_file(std::filesystem::path(KELVO_DEFAULT_ASSETS_DIR) / ".." / "tests" /
+                                   "data" / "BadLevels" / (std::string(c.fixture) + ".prefab.json"),
+                               root / "assets" / "Tests" / "Bad.prefab.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    Table({"Tests/Bad", "Tests/One"});
+    std::vector<std::string> errors;
+    kelvo::LogSubscription logs(
+        [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
+          if (level == kelvo::LogLevel::Error)
+            errors.push_back(text);
+        });
+    engine.reset();
+    std::filesystem::remove_all(root / "data");
+    Start(0);
+    Step();
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(CurrentLevel()->gameObject().Name(), "Tests/One");
+    EXPECT_EQ(Game().PlayData().levelIndex, 1);
+    EXPECT_EQ(StageLabel(), "STAGE 2");
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(scene.noticeText->GetText(), "STAGE 1 could not be loaded and was skipped");
+    EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(c.message)));
+  }
+}
+
+// No entry loads: load step 7 still runs (the previous banner and the hand go), and the player
+// is told, with a retry that loads the index again.
+TEST_F(GameLoopTest, ALevelThatDoesNotLoadHidesTheBannersAndOffersARetry) {
+  Table({"Tests/Missing"});
+  Start();
+  scene.levelFailedAnimation->gameObject().SetActive(true);
+  scene.levelCompleteAnimation->gameObject().SetActive(true);
+  Step();
+  EXPECT_EQ(CurrentLevel(), nullptr);
+  EXPECT_TRUE(Game().NoLevel());
+  EXPECT_FALSE(scene.levelFailedAnimation->gameObject().ActiveSelf());
+  EXPECT_FALSE(scene.levelCompleteAnimation->gameObject().ActiveSelf());
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_EQ(scene.noticeText->GetText(), "STAGE 1 could not be loaded");
+  EXPECT_TRUE(scene.noticeRetryButton->gameObject().ActiveSelf());
+
+  // The file turns up; the retry loads it.
+  WriteLevel("Tests/Missing", false, {{"Orange", 0.f, 1.f}}, {"Orange"});
+  Game().Retry();
+  ASSERT_TRUE(RunUntil([&] { return CurrentLevel() != nullptr; }, 30));
+  EXPECT_FALSE(NoticeShown());
+  EXPECT_EQ(Game().PlayData().levelIndex, 0);
+}
+
+// A damaged but readable index: below 0 it stranded the game ("no level to play", wave -2 ...),
+// at the top of int it overflowed. One warning, a usable index, rewritten at the next save.
+TEST_F(GameLoopTest, OutOfRangeSavedIndexIsRepaired) {
+  struct Case {
+    int saved;
+    int want;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{INT_MIN, 0}, Case{INT_MAX, PlayData::kMaxLevelIndex}}) {
+    SCOPED_TRACE(c.saved);
+    Table({"Tests/One", "Tests/One"});
+    engine.reset();
+    std::filesystem::remove_all(root / "data");
+    int warnings = 0;
+    kelvo::LogSubscription logs(
+        [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
+          if (level == kelvo::LogLevel::Warning && text.find("levelIndex") != std::string::npos)
+            ++warnings;
+        });
+    Start(c.saved);
+    Step();
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Game().PlayData().levelIndex, c.want);
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(StageLabel(), "STAGE " + std::to_string(c.want + 1));
+    ASSERT_TRUE(CompleteLevel());
+    const int next = std::min(c.want + 1, PlayData::kMaxLevelIndex);
+    ASSERT_TRUE(RunUntil([&] { return PlayData::Load(1).levelIndex == next; }));
+  }
+}
+
+// A save that fails (here the file's place is taken by a folder) is told to the player once, for
+// a few seconds, and kept for the program's exit code; play goes on.
+TEST_F(GameLoopTest, AFailedSaveIsToldOnce) {
+  Table({"Tests/One", "Tests/One", "Tests/One"});
+  Start();
+  Step();
+  std::filesystem::create_directories(root / "data" / "pzplaydata" / "blocked");
+  EXPECT_FALSE(Game().SaveFailed());
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE(level);
+    const Level* current = CurrentLevel();
+    ASSERT_TRUE(CompleteLevel());
+    ASSERT_TRUE(UntilNextLevel(current));
+    EXPECT_TRUE(Game().SaveFailed());
+    EXPECT_EQ(NoticeShown(), level == 0);
+    if (level == 0) {
+      EXPECT_EQ(scene.noticeText->GetText(), "Progress could not be saved");
+      EXPECT_FALSE(scene.noticeRetryButton->gameObject().ActiveSelf());
+    }
+  }
+  EXPECT_EQ(Game().PlayData().levelIndex, 2);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class LoopFixture : public ::testing::Test {
   static constexpr float kStep = 1.f / 3.f;
   /// Banners and the failure wait outlast the interstitial interval (60 s), so every attempted
   /// interstitial is shown and leaves its placement in the analytics.
+  /// Settings without a holder, which make Tests/Stuck a dead end at once.
+  static constexpr const char* kNoHolder = R"("temporaryTapeContainerCapacity": 0)";
   static constexpr const char* kSlowEnds =
       R"("levelCompleteDelay": 0.2, "_levelCompleteDuration": 61.0, "levelFailedDuration": 61.0)";
 
@@ -49,8 +51,9 @@ class LoopFixture : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     WriteLevel("Tests/One", false, {{"Orange", 0.f, 1.f}}, {"Orange"});
     WriteLevel("Tests/HardOne", true, {{"Orange", 0.f, 1.f}}, {"Orange"});
-    WriteLevel("Tests/Empty", false, {}, {});
-    WriteLevel("Tests/HardEmpty", true, {}, {});
+    // Blue lies on Orange and has no box: with no holder (Settings kNoHolder) a dead end at once.
+    WriteLevel("Tests/Stuck", false, {{"Orange", 0.f, 1.f}, {"Blue", 0.f, 1.f}}, {"Orange"});
+    WriteLevel("Tests/HardStuck", true, {{"Orange", 0.f, 1.f}, {"Blue", 0.f, 1.f}}, {"Orange"});
     Settings("");
   }
   ~LoopFixture() override {
