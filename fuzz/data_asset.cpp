@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pellora_fuzz::Quiet();
   static const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("pellora-fuzz-assets-" + std::to_string(::getpid()));
-  static kelvo::Engine engine = [] {
+  static kelvo::Engine engine([] {
     std::filesystem::create_directories(folder / "data");
     kelvo::EngineConfig c;
     c.assetsDir = folder.string();
     c.dataDir = (folder / "data").string();
     return c;
-  }();
+  }());
   static const bool registered = (Pellora::RegisterGameTypes(), true);
   (void)registered;
   const nlohmann::json j = nlohmann::json::parse(pellora_fuzz::Text(data, size), nullptr, false);

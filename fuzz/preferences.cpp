@@ -1,4 +1,6 @@
 // The preferences file, read by a fresh store from a data folder of its own.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pellora_fuzz::Quiet();
   static const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("pellora-fuzz-prefs-" + std::to_string(::getpid()));
-  static kelvo::Engine engine = [] {
+  static kelvo::Engine engine([] {
     kelvo::EngineConfig c;
     c.dataDir = folder.string();
     return c;
-  }();
+  }());
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);

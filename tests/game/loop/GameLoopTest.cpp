@@ -117,6 +117,8 @@ TEST_F(GameLoopTest, FailedLevelWaitsThenReloadsTheSameIndex) {
   Step();
   const Level* first = CurrentLevel();
   ASSERT_TRUE(RunUntil([&] { return State() == Level::State::Failed; }, 30));
+  // The watch step sees the failure in the frame after the dead-end check that found it.
+  Step();
   EXPECT_TRUE(scene.levelFailedAnimation->gameObject().ActiveSelf());
   int frames = 0;
   ASSERT_TRUE(RunUntil([&] {

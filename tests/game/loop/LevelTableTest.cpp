@@ -18,8 +18,11 @@ class LevelTableTest : public testing::GameFixture {
         list += ",";
       list += R"({"loadPath":"Levels/L)" + std::to_string(i) + R"(","guid":"g)" +
               std::to_string(i) + "\"}";
+      // The smallest level the load check passes: a Level and one tape.
       WriteAsset("Levels/L" + std::to_string(i) + ".prefab.json",
-                 R"({"name":"Level )" + std::to_string(i) + "\"}");
+                 R"({"name":"Level )" + std::to_string(i) +
+                     R"(","components":[{"type":"Level"}],)"
+                     R"("children":[{"name":"Tape","components":[{"type":"Tape"}]}]})");
     }
     WriteAsset("LevelTables/Main.asset.json",
                R"({"type":"LevelTable","fields":{"_levelMetaDataList":[)" + list + "]}}");
