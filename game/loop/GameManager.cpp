@@ -29,6 +29,7 @@
 #include "kelvo/resources/Resources.h"
 #include "kelvo/storage/Preferences.h"
 #include "kelvo/ui/Image.h"
+#include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
 
 namespace Pellora {
@@ -37,6 +38,7 @@ namespace {
 constexpr float kSeOnVolume = 0.f;
 constexpr float kSeOffVolume = -100.f;
 constexpr float kInterstitialInterval = 60.f;
+// How long a notice that needs no answer stays (a failed save, a skipped stage).
 constexpr float kSaveNoticeSeconds = 4.f;
 constexpr const char* kMusic = "bgm_main";
 constexpr float kMusicVolume = -9.f;  // under the effects, which carry the play
@@ -93,8 +95,12 @@ void GameManager::ShowNotice(const std::string& text, bool withRetry, float seco
   noticeTimed = seconds > 0.f && !text.empty();
   if (noticeText) {
     noticeText->SetText(text);
-    if (kelvo::Transform* panel = noticeText->transform().Parent())
+    if (kelvo::Transform* panel = noticeText->transform().Parent()) {
       panel->gameObject().SetActive(!text.empty());
+      // The plate keeps room for the retry button only when it shows one.
+      if (auto* plate = dynamic_cast<kelvo::ui::RectTransform*>(panel))
+        plate->SetSizeDelta({plate->SizeDelta().x, withRetry ? 220.f : 130.f});
+    }
   }
   SetObjectActive(noticeRetryButton.Get(), withRetry && !text.empty());
   if (noticeTimed)
@@ -119,7 +125,8 @@ std::shared_ptr<kelvo::Prefab> GameManager::LoadPlayableTemplate() {
         kelvo::Log::Warning("GameManager: skipped level index " + std::to_string(first) + ".." +
                             std::to_string(index - 1) + ", which did not load");
         playData.levelIndex = index;
-        ShowNotice(StringTable::Format("notice.level_skipped", std::to_string(first + 1)), false);
+        ShowNotice(StringTable::Format("notice.level_skipped", std::to_string(first + 1)), false,
+                   kSaveNoticeSeconds);
       }
       return templ;
     }

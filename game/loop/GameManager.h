@@ -12,7 +12,8 @@
 // is reported and no advertisement is tried (tools, tests of parts of the scene).
 //
 // A table entry whose template cannot be loaded or is refused by the level check is skipped for
-// the next entry that loads (the player is told which stage was skipped). When no entry loads
+// the next entry that loads (a notice tells the player which stage was skipped, for a few
+// seconds). When no entry loads
 // (or an empty table has no level placed under the level container), or the level cannot start,
 // there is no level: the error is logged, the banners are hidden and the hand stopped as for any
 // load, the stage label still shows the number, and a notice tells the player, with a retry

@@ -108,10 +108,12 @@ void HudBuilder::Hand(MainScene& scene, kelvo::Transform* canvasRoot, const Scen
 void HudBuilder::Notice(MainScene& scene, kelvo::Transform* canvasRoot, const SceneArt& art) {
   // A plate under the top bar: one line of text, and a retry button for a level that did not
   // load. Hidden until the game manager has something to say.
+  // Pivot at the top: the game manager shortens the plate when it shows no button.
   const Vector2 size{900.f, 220.f};
   kelvo::ui::Image* plate =
-      UiKit::Image("Notice", canvasRoot, kTop, {0.f, -kTopBarHeight - size.y * 0.5f - 24.f}, size,
-                   art.pill, {1.f, 1.f, 1.f, 0.94f});
+      UiKit::Image("Notice", canvasRoot, kTop, {0.f, 0.f}, size, art.pill, {1.f, 1.f, 1.f, 0.94f});
+  plate->GetRectTransform()->SetPivot({0.5f, 1.f});
+  plate->GetRectTransform()->SetAnchoredPosition({0.f, -kTopBarHeight - 24.f});
   UiKit::SetCornerRadius(plate, 64.f, 40.f);
   // The text's parent is the panel the game manager shows and hides.
   kelvo::ui::RectTransform* line =
