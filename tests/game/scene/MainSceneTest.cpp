@@ -399,6 +399,41 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// The first level teaches what a box takes until the next tap on the board; the first tape that
+// ever goes to the holder teaches what the holder is for, once per install.
+TEST_F(MainSceneTest, TeachingLinesShowOnceAndGoWithTheNextTap) {
+  const kelvo::EngineConfig config = Config();
+  {
+    Start(config);
+    const MainScene scene = MainScene::Create(*engine_);
+    engine_->RunFrames(30);
+    TeachingLine& line = *scene.teachingLine;
+    EXPECT_EQ(line.Showing(), "teach.box");
+    EXPECT_TRUE(line.gameObject().ActiveInHierarchy());
+    const float w = static_cast<float>(kelvo::Screen::Width());
+    const float h = static_cast<float>(kelvo::Screen::Height());
+    play::Tap(*engine_, {w * 0.5f, h * 0.72f});  // the board, above the picture
+    EXPECT_EQ(line.Showing(), "");
+    EXPECT_FALSE(line.gameObject().ActiveSelf());
+
+    scene.gameManager->OnTapeToHolder();
+    EXPECT_EQ(line.Showing(), "teach.holder");
+    play::Tap(*engine_, {w * 0.5f, h * 0.72f});
+    EXPECT_EQ(line.Showing(), "");
+    scene.gameManager->OnTapeToHolder();
+    EXPECT_EQ(line.Showing(), "");  // once
+  }
+  engine_.reset();
+  {
+    Start(config);
+    const MainScene scene = MainScene::Create(*engine_);
+    engine_->RunFrames(30);
+    scene.gameManager->OnTapeToHolder();
+    EXPECT_NE(scene.teachingLine->Showing(), "teach.holder");  // remembered across a restart
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 // Every text the game shows fits its box in each language, measured as laid out (a text that
 // wraps must still fit the box's height). Texts that change are tried with each of their values.
 class MainSceneLanguageTest : public MainSceneTest,
