@@ -220,12 +220,20 @@ void Tape::UpdateArrowPosition() {
 }
 
 void Tape::UpdateColorPattern() {
-  kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get();
-  if (!symbol)
-    return;
   const bool show = !removed && ColorPattern::Enabled();
   std::shared_ptr<kelvo::render::Sprite> sprite =
       show ? ColorPattern::SymbolOf(ColorSet()) : nullptr;
+  kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get();
+  if (!symbol && sprite) {
+    // Made on first use: with patterns off (the default) a tape carries no extra object.
+    kelvo::GameObject* object = kelvo::GameObject::Create("Symbol", &transform());
+    object->SetLayer(gameObject().Layer());
+    symbol = object->AddComponent<kelvo::render::SpriteRenderer>();
+    symbol->SetSortingOrder(2 * order + 1);
+    symbolRenderer = symbol;
+  }
+  if (!symbol)
+    return;
   symbol->SetEnabled(sprite != nullptr);
   if (!sprite)
     return;

@@ -169,7 +169,7 @@ class Tape : public Stickable {
   /// The soft shadow under the flat part, sorted just below the tape (may be empty).
   kelvo::Ref<kelvo::render::MeshRenderer> shadowRenderer;
   kelvo::Ref<kelvo::render::MeshFilter> shadowFilter;
-  /// The colour symbol (may be empty).
+  /// The colour symbol; made the first time colour patterns show on this tape.
   kelvo::Ref<kelvo::render::SpriteRenderer> symbolRenderer;
   float width = 0.5f;
   float length = 1.f;

@@ -137,8 +137,9 @@ void Tape::UpdateMesh() {
 
 void Tape::UpdateShadowMesh() {
   kelvo::render::MeshFilter* filter = shadowFilter.Get();
-  if (!filter)
-    return;
+  const kelvo::render::MeshRenderer* renderer = shadowRenderer.Get();
+  if (!filter || (renderer && !renderer->Enabled()))
+    return;  // off the board: nothing to cast
   // A core rectangle at kShadowAlpha fading to nothing over kShadowBlur around the flat part,
   // shifted by the world offset turned into the tape's frame.
   const kelvo::Vector3 local =
