@@ -1,6 +1,7 @@
 #include "game/authoring/Bot.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -92,17 +93,64 @@ void Rank(std::vector<Candidate>& c) {
   });
 }
 
-/// Whether some tap from `s` leads to a state that is not a dead end.
-bool SomeTapStaysClear(const BoardModel& m, const BoardState& s) {
+/// Taps into open boxes until none is left, in Greedy's order: no decision for a careful player.
+void Settle(const BoardModel& m, BoardState& s) {
+  for (;;) {
+    std::vector<Candidate> c = Candidates(m, s, true);
+    Rank(c);
+    if (c.empty() || !c.front().box)
+      return;
+    s.Tap(m, c.front().tape);
+  }
+}
+
+/// How a careful player likes a settled position: a dead end is the worst, a win the best;
+/// else fewer tapes waiting in the holder, then more free tapes to choose from.
+int Value(const BoardModel& m, const BoardState& s) {
+  constexpr int kWin = 1 << 20;
+  if (s.Won(m))
+    return kWin;
+  if (DeadEnd(m, s))
+    return -kWin;
+  int free = 0;
+  for (int t = 0; t < m.TapeCount(); ++t)
+    if (!s.removed.Has(t) && m.Free(t, s.removed))
+      ++free;
+  return free - 10 * s.HolderCount();
+}
+
+/// The holder taps from `s` (there is no tap into a box), each followed by the box taps it
+/// opens up.
+std::vector<std::pair<int, BoardState>> HolderTaps(const BoardModel& m, const BoardState& s) {
+  std::vector<std::pair<int, BoardState>> out;
   for (int t = 0; t < m.TapeCount(); ++t) {
     if (!Playable(m, s, t))
       continue;
     BoardState next = s;
     next.Tap(m, t);
-    if (!DeadEnd(m, next))
-      return true;
+    Settle(m, next);
+    out.emplace_back(t, next);
   }
-  return false;
+  return out;
+}
+
+/// Lookahead's holder decision: the tape whose best second decision leaves the best position.
+int ChooseHolderTap(const BoardModel& m, const BoardState& s, int fallback) {
+  int best = std::numeric_limits<int>::min();
+  int choice = fallback;
+  for (const auto& [tape, first] : HolderTaps(m, s)) {
+    int v = Value(m, first);
+    if (!first.Won(m) && !DeadEnd(m, first)) {
+      v = std::numeric_limits<int>::min();
+      for (const auto& [second, after] : HolderTaps(m, first))
+        v = std::max(v, Value(m, after));
+    }
+    if (v > best) {
+      best = v;
+      choice = tape;
+    }
+  }
+  return choice;
 }
 
 }  // namespace
@@ -119,12 +167,16 @@ const char* Bot::Name(Kind kind) {
   return "?";
 }
 
-Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed) {
+Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed, bool extraBox) {
   Game game;
   kelvo::RandomStream random(static_cast<int>(seed ^ (seed >> 32)));
   BoardState s = BoardState::Start(model);
   while (!s.Won(model)) {
     std::vector<Candidate> c = Candidates(model, s, kind != Kind::Random);
+    if (c.empty() && extraBox && s.Unlock(model)) {
+      game.extraBox = true;
+      continue;
+    }
     if (c.empty())
       break;  // a dead end
     int tape = c.front().tape;
@@ -133,16 +185,9 @@ Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed) {
     } else {
       Rank(c);
       tape = c.front().tape;
-      if (kind == Kind::Lookahead) {
-        for (const Candidate& x : c) {
-          BoardState next = s;
-          next.Tap(model, x.tape);
-          if (next.Won(model) || (!DeadEnd(model, next) && SomeTapStaysClear(model, next))) {
-            tape = x.tape;
-            break;
-          }
-        }
-      }
+      // A tap into an open box is no decision; the holder is, two of them ahead.
+      if (kind == Kind::Lookahead && !c.front().box)
+        tape = ChooseHolderTap(model, s, tape);
     }
     s.Tap(model, tape);
     ++game.taps;

@@ -23,8 +23,10 @@ std::string PictureOf(const std::string& rootName) {
   return space == std::string::npos ? rootName : rootName.substr(space + 1);
 }
 
-LevelStats::Figures MeasureOne(const LevelStats::Entry& e, int position, int count,
-                               const LevelStats::Options& o) {
+}  // namespace
+
+LevelStats::Figures LevelStats::MeasureOne(const Entry& e, int position, int count,
+                                           const Options& o) {
   LevelStats::Figures f;
   f.index = position + 1;
   f.path = e.path;
@@ -47,6 +49,7 @@ LevelStats::Figures MeasureOne(const LevelStats::Entry& e, int position, int cou
     strict.playouts = 0;
     strict.difficulty = false;
     strict.stateLimit = o.stateLimit;
+    f.greedyWinsWithExtraBox = Bot::Play(e.model.Dealt(position), Bot::Kind::Greedy, 0, true).won;
     for (int pass = 0; pass < 2; ++pass) {
       BoardModel m = e.model.Dealt(position + pass * count);
       m.lockedBoxes = 0;
@@ -76,6 +79,8 @@ LevelStats::Figures MeasureOne(const LevelStats::Entry& e, int position, int cou
   f.deadEnd = o.runs > 0 ? static_cast<double>(lost) / (o.runs * Bot::kKinds) : 0.0;
   return f;
 }
+
+namespace {
 
 std::string Fixed(double v, int digits) {
   char text[32];
@@ -130,9 +135,11 @@ std::vector<LevelStats::Figures> LevelStats::Measure(const std::vector<Entry>& e
   const int count = static_cast<int>(entries.size());
   std::atomic<int> next{0};
   const auto work = [&] {
-    for (int i = next++; i < count; i = next++)
-      out[static_cast<std::size_t>(i)] =
-          MeasureOne(entries[static_cast<std::size_t>(i)], i, count, options);
+    for (int i = next++; i < count; i = next++) {
+      const Entry& e = entries[static_cast<std::size_t>(i)];
+      out[static_cast<std::size_t>(i)] = MeasureOne(
+          e, e.position >= 0 ? e.position : i, e.tableCount > 0 ? e.tableCount : count, options);
+    }
   };
   int threads =
       options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());

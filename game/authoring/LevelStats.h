@@ -29,6 +29,10 @@ class LevelStats {
     /// The model at the level's first index; empty with `error` set when it cannot be made.
     BoardModel model;
     std::string error;
+    /// Table position the level is played at, and the table's length (-1, 0: the entry's place
+    /// in the list given to Measure and the list's length).
+    int position = -1;
+    int tableCount = 0;
   };
 
   struct BotFigures {
@@ -51,6 +55,9 @@ class LevelStats {
     std::array<BotFigures, Bot::kKinds> bots{};
     /// Share of all the bots' games that ended at a dead end.
     double deadEnd = 0.0;
+    /// The greedy bot, buying the extra box in a dead end as the autoplay bot does, wins the
+    /// first pass's deal (a retry deals the same colours again).
+    bool greedyWinsWithExtraBox = false;
     std::string error;
 
     double Win(Bot::Kind kind) const { return bots[static_cast<int>(kind)].win; }
@@ -71,7 +78,9 @@ class LevelStats {
   /// The levels of "LevelTables/<table>"; false with `error` set when the table cannot be read.
   static bool LoadTable(LevelSession& session, const std::string& table,
                         std::vector<Entry>& entries, std::string& error);
-  /// The figures of every entry (position in `entries` = table position).
+  /// The figures of one entry at table `position` of a table of `count` levels.
+  static Figures MeasureOne(const Entry& entry, int position, int count, const Options& options);
+  /// The figures of every entry (position in `entries` = table position unless the entry says).
   static std::vector<Figures> Measure(const std::vector<Entry>& entries, const Options& options);
   /// One line per level, headed.
   static std::string Table(const std::vector<Figures>& figures, bool withSolver);

@@ -28,18 +28,22 @@ namespace {
 /// Deals per level the check's bots play unless --runs says otherwise.
 constexpr int kCheckRuns = 20;
 
+/// The contact sheet's frames unless --size says otherwise, and the deals behind its figures.
+constexpr int kSheetFrameWidth = 270, kSheetFrameHeight = 480;
+constexpr int kSheetRuns = 50;
+
 /// Options and positional arguments of one command.
 struct Args {
   std::vector<std::string> positional;
   std::optional<int> index;
   std::string assets, out, table, bounds;
-  int width = 1080, height = 1920, columns = 4, runs = 200, tapes = 24, tries = 100;
+  int width = 1080, height = 1920, columns = 10, runs = 200, tapes = 24, tries = 100;
   long long seed = 1, tableCount = 0;
   double maxGreedy = 1.0;
   long long limit = 2'000'000;
   int threads = 0;
   std::optional<int> checkRuns;
-  bool dryRun = false, json = false, numbers = false;
+  bool dryRun = false, json = false, numbers = false, sizeGiven = false;
   std::string error;
 };
 
@@ -122,6 +126,7 @@ Args Parse(const std::vector<std::string>& in, std::size_t first) {
       if (v && (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16))
         a.error = "--size: expected WxH";
       a.width = w, a.height = h;
+      a.sizeGiven = true;
     } else if (s == "--dry-run") {
       a.dryRun = true;
     } else if (s.rfind("--", 0) == 0) {
@@ -328,18 +333,31 @@ int Chart(const Args& a) {
 int Preview(const Args& a) {
   if (a.out.empty())
     return Usage("preview needs --out PNG");
-  LevelSession session(a.assets, a.width, a.height);
   std::string error;
   bool ok = false;
   if (!a.table.empty()) {
     if (!a.positional.empty())
       return Usage("preview takes LEVEL or --table TABLE, not both");
-    ok = PreviewRenderer::RenderTable(session, a.table, a.columns, a.out, error);
+    // A sheet of small frames unless --size says otherwise: quick to draw and to open.
+    LevelSession session(a.assets, a.sizeGiven ? a.width : kSheetFrameWidth,
+                         a.sizeGiven ? a.height : kSheetFrameHeight);
+    std::vector<LevelStats::Entry> entries;
+    std::vector<LevelStats::Figures> figures;
+    if (LevelStats::LoadTable(session, a.table, entries, error)) {
+      LevelStats::Options stats;
+      stats.runs = a.checkRuns.value_or(kSheetRuns);
+      stats.threads = a.threads;
+      stats.solve = false;
+      figures = LevelStats::Measure(entries, stats);
+    }
+    ok = PreviewRenderer::RenderTable(session, a.table, a.columns, a.out, error, figures);
   } else {
     if (a.positional.size() != 1)
       return Usage("preview takes one LEVEL");
+    LevelSession session(a.assets, a.width, a.height);
     const auto templ = session.LoadTemplate(a.positional[0], error);
-    ok = templ && PreviewRenderer::RenderLevel(session, templ, a.index.value_or(0), a.out, error);
+    ok = templ &&
+         PreviewRenderer::RenderLevel(session, templ, a.index.value_or(0), a.out, error, a.numbers);
   }
   if (!ok) {
     std::cerr << "error: " << error << '\n';
@@ -400,9 +418,14 @@ std::string LevelTool::Usage() {
          "      win rates, peak holder fill, dead ends, the solver's verdict at both passes\n"
          "  pellora-levels chart OUT.png [--table NAME] [--runs N] [--threads T]\n"
          "      plot the three bots' win rates per level (hard levels marked) as a PNG\n"
-         "  pellora-levels preview LEVEL --out PNG [--index I] [--size WxH]\n"
+         "  pellora-levels preview LEVEL --out PNG [--index I] [--size WxH] [--numbers]\n"
+         "      draw a level with the game's renderer; --numbers writes on each tape its move\n"
+         "      number in the solver's winning plan for the colours of index I\n"
          "  pellora-levels preview --table TABLE --out SHEET.png [--columns N] [--size WxH]\n"
-         "      draw a level (or a contact sheet of a table) with the game's renderer\n"
+         "                 [--runs N]\n"
+         "      a contact sheet of the table (default 10 columns of 270x480 frames), each frame\n"
+         "      labelled with its level number, picture, the bots' win rates over N deals\n"
+         "      (default 50) and HARD\n"
          "  pellora-levels generate --out FILE [--tapes N] [--seed S] [--tries K] [--index I]\n"
          "                 [--table-count C] [--max-greedy SHARE]\n"
          "      make a level that passes the check at index I (and I + C), optionally one a\n"

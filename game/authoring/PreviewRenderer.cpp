@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
+#include "game/authoring/BoardModel.h"
+#include "game/authoring/ChartCanvas.h"
 #include "game/authoring/LevelSession.h"
+#include "game/authoring/Solver.h"
 #include "game/board/Level.h"
+#include "game/board/Tape.h"
 #include "game/loop/LevelTable.h"
 #include "game/presentation/CameraManager.h"
 #include "game/scene/WorldBuilder.h"
@@ -48,9 +54,12 @@ class PreviewRig {
 
   /// Opens the level for `levelIndex`, frames it and draws one frame; the frame's pixels or
   /// nullptr.
-  std::shared_ptr<kelvo::render::Texture> Shoot(LevelSession& session,
-                                                const std::shared_ptr<kelvo::Prefab>& templ,
-                                                int levelIndex, std::string& error) {
+  /// `annotate` (may be empty) draws over the frame while the level is still open.
+  std::shared_ptr<kelvo::render::Texture> Shoot(
+      LevelSession& session, const std::shared_ptr<kelvo::Prefab>& templ, int levelIndex,
+      std::string& error,
+      const std::function<void(Level&, kelvo::render::Camera&, kelvo::render::Texture&)>& annotate =
+          {}) {
     Level* level = session.Open(templ, levelIndex);
     if (!level) {
       error = "the level's root carries no Level";
@@ -63,6 +72,8 @@ class PreviewRig {
     engine.Step(engine.Config().fixedStep);
     kelvo::render::SdlBackend* capture = platform.Capture();
     std::shared_ptr<kelvo::render::Texture> pixels = capture ? capture->ReadPixels() : nullptr;
+    if (pixels && annotate)
+      annotate(*level, *manager_->camera, *pixels);
     session.Close();
     if (!pixels)
       error = "no frame was drawn";
@@ -96,13 +107,45 @@ void Paste(const kelvo::render::Texture& src, int factor, kelvo::render::Texture
     }
 }
 
+/// Each tape's move number in the solver's plan, at the middle of the tape.
+void NumberTapes(Level& level, int levelIndex, kelvo::render::Camera& camera,
+                 kelvo::render::Texture& frame) {
+  const BoardModel model = BoardModel::FromLevel(level, levelIndex);
+  Solver::Options options;
+  options.playouts = 0;
+  options.difficulty = false;
+  const Solver::Result r = Solver::Solve(model, options);
+  ChartCanvas canvas(frame);
+  const int size = std::max(14, frame.Height() / 48);
+  for (std::size_t move = 0; move < r.plan.size(); ++move) {
+    const int t = r.plan[move].tape;
+    if (t < 0 || t >= static_cast<int>(level.Tapes().size()))
+      continue;
+    Tape* tape = level.Tapes()[static_cast<std::size_t>(t)].Get();
+    if (!tape)
+      continue;
+    const kelvo::Vector3 s = camera.WorldToScreenPoint(tape->GetPositionAt(0.5f));
+    const int x = static_cast<int>(s.x), y = frame.Height() - static_cast<int>(s.y);
+    const std::string label = std::to_string(move + 1);
+    canvas.Fill(x - size * static_cast<int>(label.size()) / 3 - 4, y - size / 2 - 2,
+                x + size * static_cast<int>(label.size()) / 3 + 4, y + size / 2 + 4,
+                {255, 255, 255, 220});
+    canvas.Text(label, x, y - size / 2, size, {20, 20, 20, 255}, true);
+  }
+}
+
 }  // namespace
 
 bool PreviewRenderer::RenderLevel(LevelSession& session,
                                   const std::shared_ptr<kelvo::Prefab>& templ, int levelIndex,
-                                  const std::string& pngPath, std::string& error) {
+                                  const std::string& pngPath, std::string& error, bool numbers) {
   PreviewRig rig;
-  const auto pixels = rig.Shoot(session, templ, levelIndex, error);
+  const auto pixels =
+      rig.Shoot(session, templ, levelIndex, error,
+                [&](Level& level, kelvo::render::Camera& camera, kelvo::render::Texture& frame) {
+                  if (numbers)
+                    NumberTapes(level, levelIndex, camera, frame);
+                });
   if (!pixels)
     return false;
   if (!kelvo::render::SaveTexturePng(*pixels, pngPath)) {
@@ -113,7 +156,8 @@ bool PreviewRenderer::RenderLevel(LevelSession& session,
 }
 
 bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tableName, int columns,
-                                  const std::string& pngPath, std::string& error) {
+                                  const std::string& pngPath, std::string& error,
+                                  const std::vector<LevelStats::Figures>& figures) {
   std::string name = tableName;
   if (name.rfind("LevelTables/", 0) == 0)
     name = name.substr(12);
@@ -129,8 +173,13 @@ bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tabl
   const auto& config = session.GetEngine().Config();
   const int factor = std::max(1, config.screenWidth * columns / 2400);
   const int cellW = config.screenWidth / factor, cellH = config.screenHeight / factor;
+  // A label strip under each frame: number and picture, then the figures.
+  const int text = std::clamp(cellW / 12, 11, 28);
+  const int labelH = figures.size() == static_cast<std::size_t>(count) ? 3 * text + 10 : 2 * text;
+  const int rowH = cellH + labelH;
   kelvo::render::Texture sheet(columns * cellW + (columns + 1) * kSheetGap,
-                               rows * cellH + (rows + 1) * kSheetGap, kSheetBackground);
+                               rows * rowH + (rows + 1) * kSheetGap, kSheetBackground);
+  ChartCanvas canvas(sheet);
   PreviewRig rig;
   for (int i = 0; i < count; ++i) {
     const std::string& path = table->_levelMetaDataList[i].loadPath;
@@ -142,8 +191,22 @@ bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tabl
       return false;
     }
     const int col = i % columns, row = i / columns;
-    Paste(*pixels, factor, sheet, kSheetGap + col * (cellW + kSheetGap),
-          kSheetGap + row * (cellH + kSheetGap));
+    const int x = kSheetGap + col * (cellW + kSheetGap), y = kSheetGap + row * (rowH + kSheetGap);
+    Paste(*pixels, factor, sheet, x, y);
+    const bool withFigures = figures.size() == static_cast<std::size_t>(count);
+    const LevelStats::Figures* f = withFigures ? &figures[static_cast<std::size_t>(i)] : nullptr;
+    const std::string title = std::to_string(i + 1) + " " + (f ? f->picture : path);
+    canvas.Text(title, x + 4, y + cellH + 2, text, {255, 255, 255, 255});
+    if (f) {
+      char line[96];
+      std::snprintf(line, sizeof line, "r %.2f  g %.2f  l %.2f", f->Win(Bot::Kind::Random),
+                    f->Win(Bot::Kind::Greedy), f->Win(Bot::Kind::Lookahead));
+      canvas.Text(line, x + 4, y + cellH + 4 + text, text * 5 / 6, {220, 220, 220, 255});
+      if (f->hard) {
+        canvas.Fill(x, y, x + cellW, y + text + 8, {200, 40, 40, 210});
+        canvas.Text("HARD", x + cellW / 2, y + 3, text, {255, 255, 255, 255}, true);
+      }
+    }
   }
   if (!kelvo::render::SaveTexturePng(sheet, pngPath)) {
     error = pngPath + ": cannot be written";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/authoring/LevelStats.h"
+
 namespace kelvo {
 class Prefab;
 }
@@ -18,14 +20,18 @@ class LevelSession;
 
 class PreviewRenderer {
  public:
-  /// Renders the level for `levelIndex` to a PNG at the session's screen size; false (with
-  /// `error`) on failure.
+  /// Renders the level for `levelIndex` to a PNG at the session's screen size; with `numbers`,
+  /// each tape carries its move number in the solver's winning plan (without the extra box) for
+  /// the colours dealt at that index. False (with `error`) on failure.
   static bool RenderLevel(LevelSession& session, const std::shared_ptr<kelvo::Prefab>& templ,
-                          int levelIndex, const std::string& pngPath, std::string& error);
+                          int levelIndex, const std::string& pngPath, std::string& error,
+                          bool numbers = false);
   /// Renders every level of the table (index i for entry i) into one sheet of `columns`
-  /// columns; false (with `error`) on failure.
+  /// columns, each frame labelled with its level number and picture, and, when `figures` has
+  /// one entry per level, the bots' win rates and the hard flag. False (with `error`) on failure.
   static bool RenderTable(LevelSession& session, const std::string& table, int columns,
-                          const std::string& pngPath, std::string& error);
+                          const std::string& pngPath, std::string& error,
+                          const std::vector<LevelStats::Figures>& figures = {});
 };
 
 }  // namespace Pellora::Authoring
