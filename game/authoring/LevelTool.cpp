@@ -29,7 +29,7 @@ namespace {
 constexpr int kCheckRuns = 20;
 
 /// The contact sheet's frames unless --size says otherwise, and the deals behind its figures.
-constexpr int kSheetFrameWidth = 270, kSheetFrameHeight = 480;
+constexpr int kSheetFrameWidth = 216, kSheetFrameHeight = 384;
 constexpr int kSheetRuns = 50;
 
 /// Options and positional arguments of one command.
@@ -37,7 +37,7 @@ struct Args {
   std::vector<std::string> positional;
   std::optional<int> index;
   std::string assets, out, table, bounds;
-  int width = 1080, height = 1920, columns = 10, runs = 200, tapes = 24, tries = 100;
+  int width = 1080, height = 1920, columns = 12, runs = 200, tapes = 24, tries = 100;
   long long seed = 1, tableCount = 0;
   double maxGreedy = 1.0;
   long long limit = 2'000'000;
@@ -423,7 +423,7 @@ std::string LevelTool::Usage() {
          "      number in the solver's winning plan for the colours of index I\n"
          "  pellora-levels preview --table TABLE --out SHEET.png [--columns N] [--size WxH]\n"
          "                 [--runs N]\n"
-         "      a contact sheet of the table (default 10 columns of 270x480 frames), each frame\n"
+         "      a contact sheet of the table (default 12 columns of 216x384 frames), each frame\n"
          "      labelled with its level number, picture, the bots' win rates over N deals\n"
          "      (default 50) and HARD\n"
          "  pellora-levels generate --out FILE [--tapes N] [--seed S] [--tries K] [--index I]\n"

@@ -41,7 +41,7 @@
 namespace Pellora {
 namespace {
 
-constexpr int kLevels = 60;
+constexpr int kLevels = 120;
 // The picture area of the main scene: under the top bar, over the row of boxes and the holder
 // (what the level check holds levels to), with rounding room.
 constexpr float kMinX = -2.201f, kMaxX = 2.201f, kMinY = -2.601f, kMaxY = 4.801f;
@@ -127,6 +127,7 @@ nlohmann::ordered_json ShippedLevel(const std::string& loadPath) {
 TEST_F(ContentTest, PackRisesWithHardLevelsAtASteadyBeat) {
   std::vector<bool> hard;
   std::set<std::string> pictures;
+  std::vector<std::string> pictureOf;
   std::set<std::string> layouters;
   for (const auto& entry : table->_levelMetaDataList) {
     const nlohmann::ordered_json level = ShippedLevel(entry.loadPath);
@@ -135,6 +136,7 @@ TEST_F(ContentTest, PackRisesWithHardLevelsAtASteadyBeat) {
     // "Level017 Night hills": the picture is the name after the level's own.
     const std::string name = level.value("name", "");
     pictures.insert(name.substr(name.find(' ') + 1));
+    pictureOf.push_back(name.substr(name.find(' ') + 1));
     int tapes = 0;
     const std::function<void(const nlohmann::ordered_json&)> walk = [&](const auto& node) {
       tapes += node.value("prefab", "") == "Prefabs/Tape" ? 1 : 0;
@@ -149,7 +151,7 @@ TEST_F(ContentTest, PackRisesWithHardLevelsAtASteadyBeat) {
     };
     walk(level);
     EXPECT_GE(tapes, 3) << entry.loadPath;
-    EXPECT_LE(tapes, 45) << entry.loadPath;
+    EXPECT_LE(tapes, 72) << entry.loadPath;
     EXPECT_EQ(tapes % 3, 0) << entry.loadPath;
 
     // What is shipped is the expansion of its layouters: expanding again changes nothing.
@@ -163,20 +165,25 @@ TEST_F(ContentTest, PackRisesWithHardLevelsAtASteadyBeat) {
             (std::set<std::string>{"CircularSectorTapeLayouter", "DetailedEdgedGridLayouter",
                                    "EdgedGridLayouter", "GridLayouter", "GridTapeLayouter",
                                    "PolygonLayouter"}));
-  // A hard level every four to six levels, never two in a row.
+  // No picture comes back within 20 levels.
+  for (std::size_t i = 0; i < pictureOf.size(); ++i)
+    for (std::size_t j = i + 1; j < std::min(pictureOf.size(), i + 21); ++j)
+      EXPECT_NE(pictureOf[i], pictureOf[j]) << "levels " << i + 1 << " and " << j + 1;
+  // A hard level every ten levels after the first ten (which teach), never two in a row.
   int last = -1;
   for (int i = 0; i < static_cast<int>(hard.size()); ++i) {
     if (!hard[i])
       continue;
     if (last >= 0) {
-      EXPECT_GE(i - last, 4) << "level " << i + 1;
-      EXPECT_LE(i - last, 6) << "level " << i + 1;
+      EXPECT_GE(i - last, 8) << "level " << i + 1;
+      EXPECT_LE(i - last, 12) << "level " << i + 1;
     } else {
-      EXPECT_LE(i, 6) << "the first hard level comes late";
+      EXPECT_GE(i, 10) << "a teaching level is hard";
+      EXPECT_LE(i, 20) << "the first hard level comes late";
     }
     last = i;
   }
-  EXPECT_GE(last, kLevels - 7) << "the pack's end has no hard level";
+  EXPECT_GE(last, kLevels - 12) << "the pack's end has no hard level";
 }
 
 TEST_F(ContentTest, TapePrefabIsWiredAsTheTapeExpects) {
