@@ -195,6 +195,7 @@ nlohmann::ordered_json LevelStats::Json(const std::vector<Figures>& figures, int
     l["lookahead"] = f.Win(Bot::Kind::Lookahead);
     l["peakHolder"] = f.PeakHolder();
     l["deadEnd"] = f.deadEnd;
+    l["greedyWithExtraBox"] = f.greedyWinsWithExtraBox;
     if (!f.error.empty())
       l["error"] = f.error;
     levels.push_back(std::move(l));
