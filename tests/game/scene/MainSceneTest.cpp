@@ -65,6 +65,7 @@
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
 #include "kelvo/ui/UISystem.h"
+#include "sdk/device/DeviceSim.h"
 
 namespace Pellora::testing {
 namespace {
@@ -395,6 +396,37 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
     kelvo::GameObject* vibration = button(scene, "VibrationButton");
     ASSERT_NE(vibration, nullptr);
     EXPECT_FALSE(vibration->ActiveSelf());  // no vibrator: no switch
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A peel asks the device for a short pulse while the player's vibration switch is on, and for
+// none once it is off.
+TEST_F(MainSceneTest, HapticsFollowThePlayersSwitch) {
+  for (const bool on : {true, false}) {
+    kelvo::EngineConfig config = Config();
+    config.rest = {"--platform", "android"};
+    Start(config);
+    PlayerSettings settings;
+    settings.vibration = on;
+    settings.Save();
+    const MainScene scene = MainScene::Create(*engine_);
+    engine_->RunFrames(60);
+    auto* device =
+        dynamic_cast<sdk::DeviceSim*>(&Orvik::HyperCasual::OutsideServices::Current().Device());
+    ASSERT_NE(device, nullptr);
+    const std::size_t before = device->Vibrator()->Pulses().size();
+    Tape* free = nullptr;
+    for (const kelvo::Ref<Tape>& ref : scene.gameManager->CurrentLevel()->Tapes()) {
+      if (ref && ref->CanRemove() && !free)
+        free = ref.Get();
+    }
+    ASSERT_NE(free, nullptr);
+    play::Tap(*engine_, ScreenOf(scene, free->GetPositionAt(0.5f)));
+    engine_->RunFrames(10);
+    EXPECT_TRUE(free->Removed());
+    EXPECT_EQ(device->Vibrator()->Pulses().size() > before, on) << (on ? "on" : "off");
+    engine_.reset();
   }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
