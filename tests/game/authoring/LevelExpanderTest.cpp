@@ -70,12 +70,33 @@ TEST(LevelExpanderTest, ReportsWhatCannotBeApplied) {
        {{"type", "PolygonLayouter"}, {"fields", {{"template", "T"}, {"count", "many"}}}}},
       {"an axis out of range",
        {{"type", "PolygonLayouter"}, {"fields", {{"template", "T"}, {"axis", 7}}}}},
+      // Counts that grew until bad_alloc: refused before any copy is made.
+      {"too many copies",
+       {{"type", "GridLayouter"},
+        {"fields", {{"template", "T"}, {"countX", 100000}, {"countY", 100000}, {"countZ", 9}}}}},
+      {"a count beyond int",
+       {{"type", "CircularSectorTapeLayouter"}, {"fields", {{"count", 1e300}}}}},
+      {"a radius beyond float",
+       {{"type", "CircularSectorTapeLayouter"},
+        {"fields", {{"template", "T"}, {"radius", 1e300}}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ordered_json level = LevelWith(c.layouter, ordered_json::array());
     EXPECT_EQ(LevelExpander::Expand(level).errors.size(), 1u);
   }
+}
+
+TEST(LevelExpanderTest, RefusesNestingBeyondItsLimit) {
+  ordered_json level = {{"name", "Deep"}};
+  ordered_json* at = &level;
+  for (int i = 0; i < 5000; ++i) {
+    (*at)["children"] = ordered_json::array({{{"name", "n"}}});
+    at = &(*at)["children"][0];
+  }
+  const LevelExpander::Result r = LevelExpander::Expand(level);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("nested deeper than 64"), std::string::npos) << r.errors[0];
 }
 
 }  // namespace
