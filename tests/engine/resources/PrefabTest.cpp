@@ -300,5 +300,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"missing", {}, "C", true, {"C.asset.json", "C.json"}}),
     [](const auto& p) { return CaseName(p.param.what); });
 
+// A chain of prefabs each holding an instance of the next: 10 000 files used 0.97 GB, 30 000
+// overflowed the stack. Nesting beyond the limit, and non-finite placements, fail the load.
+TEST(PrefabLimitsTest, RefusesDeepChainsAndNonFinitePlacements) {
+  RegisterTestTypes();
+  TempDir assets, data;
+  for (int i = 0; i < 40; ++i) {
+    assets.Write("Chain/P" + std::to_string(i) + ".prefab.json",
+                 R"({"children": [{"prefab": "Chain/P)" + std::to_string(i + 1) + R"("}]})");
+  }
+  assets.Write("Chain/P40.prefab.json", "{}");
+  assets.Write("Far.prefab.json", R"({"transform": {"position": [1e39, 0, 0]}})");
+  assets.Write("Turned.prefab.json", R"({"transform": {"rotation": [1e39, 0, 0]}})");
+  Engine engine(ConfigFor(assets.Path(), data.Path()));
+  std::string error;
+  EXPECT_EQ(Resources::LoadUntyped(std::type_index(typeid(Prefab)), "Chain/P0", &error), nullptr);
+  EXPECT_NE(error.find("prefabs nested more than 16 deep"), std::string::npos) << error;
+  EXPECT_NE(Resources::LoadUntyped(std::type_index(typeid(Prefab)), "Chain/P30", &error), nullptr)
+      << error;  // ten deep is fine
+  for (const char* path : {"Far", "Turned"}) {
+    error.clear();
+    EXPECT_EQ(Resources::LoadUntyped(std::type_index(typeid(Prefab)), path, &error), nullptr);
+    EXPECT_NE(error.find("not finite"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo
