@@ -17,9 +17,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pellora_fuzz::Quiet();
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("pellora-fuzz-assets-" + std::to_string(::getpid()));
-  static kelvo::Engine engine([] {
+  static const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                              ("pellora-fuzz-assets-" + std::to_string(::getpid()));
+  // Never destroyed: at exit its objects would outlive the engine's static tables.
+  static kelvo::Engine& engine = *new kelvo::Engine([] {
     std::filesystem::create_directories(folder / "data");
     kelvo::EngineConfig c;
     c.assetsDir = folder.string();
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return c;
   }());
   static const bool registered = (Pellora::RegisterGameTypes(), true);
+  (void)engine;
   (void)registered;
   const nlohmann::json j = nlohmann::json::parse(pellora_fuzz::Text(data, size), nullptr, false);
   const std::string type = j.is_object() && j.contains("type") && j["type"].is_string()

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pellora_fuzz::Quiet();
   static const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("pellora-fuzz-prefs-" + std::to_string(::getpid()));
-  static kelvo::Engine engine([] {
+  // Never destroyed: at exit its objects would outlive the engine's static tables.
+  static kelvo::Engine& engine = *new kelvo::Engine([] {
     kelvo::EngineConfig c;
     c.dataDir = folder.string();
     return c;
