@@ -1,12 +1,18 @@
 #include "sdk/SdkConfig.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "framework/hypercasual/analytics/IAnalyticsBackend.h"
+#include "framework/hypercasual/device/IDevice.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/OptionValue.h"
 
 namespace sdk {
 namespace {
@@ -99,19 +105,61 @@ const Json& Group(const Json& root, const char* name, const std::string& origin)
   return *it;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+// Longest a simulated delay may be, in seconds (an hour: longer only looks like a hang).
+constexpr double kMaxSeconds = 3600.0;
+
+bool KnownPlatform(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == "desktop" || name == "android" || name == "ios";
 }
 
-bool ParseInt(const std::string& text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+template <class Enum>
+bool KnownName(const std::string& name, Enum last) {
+  for (int i = 0; i <= static_cast<int>(last); ++i) {
+    if (name == Orvik::HyperCasual::ToString(static_cast<Enum>(i)))
+      return true;
+  }
+  return false;
+}
+
+template <class Enum>
+std::string Names(Enum last) {
+  std::string out;
+  for (int i = 0; i <= static_cast<int>(last); ++i)
+    out +=
+        std::string(out.empty() ? "" : ", ") + Orvik::HyperCasual::ToString(static_cast<Enum>(i));
+  return out;
 }
 
 }  // namespace
+
+int SdkConfig::FlagValues(std::string_view flag) {
+  static constexpr std::string_view withValue[] = {"--sdk-config",
+                                                   "--sdk-seed",
+                                                   "--platform",
+                                                   "--language",
+                                                   "--country",
+                                                   "--ad-init-delay",
+                                                   "--ad-load-latency",
+                                                   "--ad-fail-rate",
+                                                   "--ad-display-fail-rate",
+                                                   "--ad-duration",
+                                                   "--ad-never-hidden-rate",
+                                                   "--ad-click-rate",
+                                                   "--analytics-status",
+                                                   "--attribution-network",
+                                                   "--attribution-campaign",
+                                                   "--attribution-referrer",
+                                                   "--review-error"};
+  static constexpr std::string_view switches[] = {"--offline", "--no-vibrator",
+                                                  "--ad-reward-after-hidden"};
+  if (std::find(std::begin(withValue), std::end(withValue), flag) != std::end(withValue))
+    return 1;
+  if (std::find(std::begin(switches), std::end(switches), flag) != std::end(switches))
+    return 0;
+  return -1;
+}
 
 SdkConfig SdkConfig::FromJson(const std::string& text, const std::string& origin) {
   SdkConfig config;
@@ -190,23 +238,30 @@ SdkConfig SdkConfig::FromFile(const std::string& path) {
   return FromJson(text.str(), path);
 }
 
-void SdkConfig::ApplyFlags(const std::vector<std::string>& args) {
-  auto bad = [](const std::string& flag, const std::string& value) {
-    kelvo::Log::Warning("sdk: bad value \"" + value + "\" for " + flag + "; ignored");
+bool SdkConfig::ApplyFlags(const std::vector<std::string>& args, std::string* error) {
+  bool ok = true;
+  // With `error`, the first bad value is reported there; else each one is warned about.
+  auto bad = [&](const std::string& flag, const std::string& value, const std::string& expected) {
+    const std::string message = flag + " takes " + expected + ", not \"" + value + "\"";
+    if (error) {
+      if (ok)
+        *error = message;
+    } else {
+      kelvo::Log::Warning("sdk: " + message + "; ignored");
+    }
+    ok = false;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     const bool hasValue = i + 1 < args.size();
     auto value = [&]() -> std::string { return hasValue ? args[++i] : std::string(); };
-    auto number = [&](float& out) {
+    auto number = [&](float& out, double hi) {
       const std::string v = value();
-      float parsed = 0.f;
-      if (ParseFloat(v, parsed)) {
-        out = parsed;
-      } else {
-        bad(flag, v);
-      }
+      if (!kelvo::ParseOptionNumber(v, 0.0, hi, out))
+        bad(flag, v, kelvo::OptionRangeText(0.0, hi));
     };
+    auto seconds = [&](float& out) { number(out, kMaxSeconds); };
+    auto rate = [&](float& out) { number(out, 1.0); };
     if (flag == "--offline") {
       device.offline = true;
     } else if (flag == "--no-vibrator") {
@@ -217,30 +272,41 @@ void SdkConfig::ApplyFlags(const std::vector<std::string>& args) {
       continue;
     } else if (flag == "--sdk-seed") {
       const std::string v = value();
-      if (!ParseInt(v, seed))
-        bad(flag, v);
+      if (!kelvo::ParseOptionInt(v, INT_MIN, INT_MAX, seed))
+        bad(flag, v, kelvo::OptionRangeText(INT_MIN, INT_MAX));
     } else if (flag == "--platform") {
-      device.platform = value();
+      const std::string v = value();
+      if (KnownPlatform(v)) {
+        device.platform = v;
+      } else {
+        bad(flag, v, "desktop, android or ios");
+      }
     } else if (flag == "--language") {
       device.language = value();
     } else if (flag == "--country") {
       ads.countryCode = value();
     } else if (flag == "--ad-init-delay") {
-      number(ads.initDelay);
+      seconds(ads.initDelay);
     } else if (flag == "--ad-load-latency") {
-      number(ads.loadLatency);
+      seconds(ads.loadLatency);
     } else if (flag == "--ad-fail-rate") {
-      number(ads.loadFailRate);
+      rate(ads.loadFailRate);
     } else if (flag == "--ad-display-fail-rate") {
-      number(ads.displayFailRate);
+      rate(ads.displayFailRate);
     } else if (flag == "--ad-duration") {
-      number(ads.adDuration);
+      seconds(ads.adDuration);
     } else if (flag == "--ad-never-hidden-rate") {
-      number(ads.neverHiddenRate);
+      rate(ads.neverHiddenRate);
     } else if (flag == "--ad-click-rate") {
-      number(ads.clickRate);
+      rate(ads.clickRate);
     } else if (flag == "--analytics-status") {
-      analytics.dependencyStatus = value();
+      using Orvik::HyperCasual::DependencyStatus;
+      const std::string v = value();
+      if (KnownName(v, DependencyStatus::UnavailableOther)) {
+        analytics.dependencyStatus = v;
+      } else {
+        bad(flag, v, "one of " + Names(DependencyStatus::UnavailableOther));
+      }
     } else if (flag == "--attribution-network") {
       attribution.network = value();
     } else if (flag == "--attribution-campaign") {
@@ -248,19 +314,43 @@ void SdkConfig::ApplyFlags(const std::vector<std::string>& args) {
     } else if (flag == "--attribution-referrer") {
       attribution.installReferrer = value();
     } else if (flag == "--review-error") {
-      review.launchError = value();
+      using Orvik::HyperCasual::ReviewErrorCode;
+      const std::string v = value();
+      if (KnownName(v, ReviewErrorCode::NetworkError)) {
+        review.launchError = v;
+      } else {
+        bad(flag, v, "one of " + Names(ReviewErrorCode::NetworkError));
+      }
     }
   }
+  return ok;
 }
 
-SdkConfig SdkConfig::Load(const std::string& dataFolder, const std::vector<std::string>& args) {
+SdkConfig SdkConfig::Load(const std::string& dataFolder, const std::vector<std::string>& args,
+                          std::string* error) {
   std::string path = dataFolder.empty() ? std::string() : dataFolder + "/sdk.json";
+  bool named = false;
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--sdk-config")
+    if (args[i] == "--sdk-config") {
       path = args[i + 1];
+      named = true;
+    }
   }
-  SdkConfig config = path.empty() ? SdkConfig{} : FromFile(path);
-  config.ApplyFlags(args);
+  SdkConfig config;
+  std::error_code ec;
+  if (named && !std::filesystem::is_regular_file(path, ec)) {
+    // A file asked for by name must be there: silently running on the defaults would hide a typo.
+    const std::string message = "--sdk-config: no file " + path;
+    if (error && error->empty())
+      *error = message;
+    else if (!error)
+      kelvo::Log::Warning("sdk: " + message + "; using the defaults");
+  } else if (!path.empty()) {
+    config = FromFile(path);
+  }
+  std::string flagError;
+  if (!config.ApplyFlags(args, error ? &flagError : nullptr) && error && error->empty())
+    *error = flagError;
   config.dataFolder = dataFolder;
   return config;
 }

@@ -6,18 +6,19 @@
 // "seed": N}.
 //
 // Flags:
-//   --sdk-config PATH            read this file instead of <data folder>/sdk.json
+//   --sdk-config PATH            read this file (it must exist) instead of <data folder>/sdk.json
 //   --sdk-seed N                 seed of the stand-ins' own random generator (loads, revenues)
 //   --platform desktop|android|ios   simulated platform (desktop: no vibrator service)
 //   --offline                    no internet connection
 //   --language CODE              system language (ja, zh_CN, zh_TW, en, ...); else $LC_ALL/$LANG
 //   --no-vibrator                the phone has no vibrator
 //   --country CODE               the ad configuration's country code (default "us")
-//   --ad-init-delay S            seconds until the ad SDK reports initialised
-//   --ad-load-latency S          seconds a load takes
+//   --ad-init-delay S            seconds until the ad SDK reports initialised, 0..3600
+//   --ad-load-latency S          seconds a load takes, 0..3600
 //   --ad-fail-rate X             share of loads that fail, 0..1
 //   --ad-display-fail-rate X     share of shows that fail to display, 0..1
-//   --ad-duration S              seconds a headless full-screen ad plays (window: countdown)
+//   --ad-duration S              seconds a headless full-screen ad plays (window: countdown),
+//                                0..3600
 //   --ad-never-hidden-rate X     share of full-screen ads that never report "hidden", 0..1
 //   --ad-click-rate X            share of headless full-screen ads that report a click, 0..1
 //   --ad-reward-after-hidden     report "reward received" after "hidden" instead of before
@@ -29,6 +30,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk {
@@ -97,14 +99,21 @@ struct SdkConfig {
   /// No window: full-screen ads complete on a timer, prompts answer by themselves.
   bool headless = true;
 
+  /// How many values the flag `flag` takes (0 or 1), or -1 when it is not one of the flags
+  /// above.
+  static int FlagValues(std::string_view flag);
   /// Reads a JSON text; problems are warned about and leave the defaults.
   static SdkConfig FromJson(const std::string& text, const std::string& origin);
   /// Reads a file; a missing file is not a problem, an unreadable one is warned about.
   static SdkConfig FromFile(const std::string& path);
-  /// Applies the flags above; unknown arguments are left alone. Bad values are warned about.
-  void ApplyFlags(const std::vector<std::string>& args);
-  /// The data folder's sdk.json (or --sdk-config) and the flags, data folder set.
-  static SdkConfig Load(const std::string& dataFolder, const std::vector<std::string>& args);
+  /// Applies the flags above; unknown arguments are left alone. A bad value (a rate outside
+  /// 0..1, seconds outside 0..3600, an unknown platform or name) is not applied: it goes to
+  /// `error` when given (the first one), else it is warned about. False when any was bad.
+  bool ApplyFlags(const std::vector<std::string>& args, std::string* error = nullptr);
+  /// The data folder's sdk.json (or --sdk-config, which must name an existing file) and the
+  /// flags, data folder set. Problems with the flags go to `error` when given (see ApplyFlags).
+  static SdkConfig Load(const std::string& dataFolder, const std::vector<std::string>& args,
+                        std::string* error = nullptr);
 };
 
 }  // namespace sdk

@@ -1,7 +1,6 @@
 // Pellora, the program: the game's main scene on the simulated SDKs, in a window (the mouse as
 // finger) or headless (a fixed frame step, as fast as the machine allows). Without a display it
 // says so and plays a short headless demo instead. `pellora --help` lists the options.
-#include <SDL.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +24,16 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/board/Level.h"
 #include "game/loop/GameManager.h"
+#include "game/loop/GameSettings.h"
 #include "game/loop/GameState.h"
+#include "game/loop/LevelTable.h"
 #include "game/loop/Main.h"
 #include "game/scene/MainScene.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/OptionValue.h"
 #include "kelvo/core/UtcTime.h"
 #include "kelvo/platform/HeadlessPlatform.h"
 #include "kelvo/platform/InputScript.h"
@@ -51,11 +52,11 @@ constexpr const char* kUsage = R"(usage: pellora [options]
 
   (no option)             a window (540 x 960), the mouse as finger
   --headless              no window: fixed frame step, as fast as the machine allows
-  --frames N              stop after N frames
-  --autoplay N            a bot plays (taps through the real input) until N levels are completed;
-                          one line per level end, then "autoplay: C completed, F failed"; it
-                          gives up (exit 1) when one level fails 20 times in a row or no level
-                          loads
+  --frames N              stop after N frames (0 to 1000000000)
+  --autoplay N            a bot plays (taps through the real input) until N levels are completed
+                          (1 to 1000000); one line per level end, then "autoplay: C completed,
+                          F failed"; it gives up (exit 1) when one level fails 20 times in a row
+                          or no level loads
   --plan                  with --autoplay: the bot taps each level in the level solver's winning
                           order ("plan" ends the line of a level played by it to the end); where
                           the game leaves the plan, a warning line and the bot's own choice
@@ -63,15 +64,18 @@ constexpr const char* kUsage = R"(usage: pellora [options]
                           as Levels/Level004) again and again; saved progress is neither read nor
                           written
   --level-index N         playtest the table's level for the level index N (0 = level 1), or
-                          play --level's level as index N (its colour deal, extra box offer)
+                          play --level's level as index N (its colour deal, extra box offer);
+                          0 to 1000000000
   --input FILE            headless: scripted input (see the README)
   --screenshot PATH       save the last frame as PNG
   --screenshot-every K    headless: save every K-th frame into the folder given by --screenshot-dir
+                          (1 to 1000000000)
   --screenshot-dir DIR    folder of --screenshot-every (default: ./screenshots)
   --data-dir DIR          persistent data folder (else $XDG_DATA_HOME/pellora, ~/.local/share/pellora)
   --assets DIR            asset folder (else this tree's assets/)
   --seed S                seed of the shared random generator (else the system's entropy)
-  --size WxH, --dpi N, --refresh-rate HZ   the simulated screen
+  --size WxH, --dpi N, --refresh-rate HZ   the simulated screen: each side 1 to 8192 pixels,
+                          1 to 2000 dpi, 1 to 1000 Hz
   --start-time ISO8601    headless: the simulated clock's start (UTC; default under --seed:
                           2025-01-01T00:00:00Z, else now)
   --window                a window even where no display is found (SDL's dummy driver shows
@@ -87,6 +91,9 @@ SDK simulators: --sdk-config PATH, --sdk-seed N, --platform desktop|android|ios,
   --ad-click-rate X, --ad-reward-after-hidden, --analytics-status NAME,
   --attribution-network NAME, --attribution-campaign NAME, --attribution-referrer TEXT,
   --review-error NAME
+  --sdk-config must name an existing file; rates (X) are 0 to 1, seconds (S) 0 to 3600.
+
+A value outside its range, or an unknown option, ends the program with exit code 2.
 )";
 
 // The levels and frames of the demo played when no display is found.
@@ -113,33 +120,15 @@ struct ProgramOptions {
   std::vector<std::string> sdkArgs;
 };
 
-bool ParseCount(std::string_view text, int& out) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
-}
+// Ranges of the program's own counts.
+constexpr int kMaxAutoplayLevels = 1'000'000;
+constexpr int kMaxScreenshotEvery = kelvo::EngineConfig::kMaxFrames;
+// A level index reaches 10^9 (its level number and the next index stay an int).
+constexpr int kMaxLevelIndex = 1'000'000'000;
 
 // Takes the program's own flags out of `rest`; the SDK flags stay. Anything else is an error.
 std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>& rest,
                                                   std::string& error) {
-  static const std::set<std::string, std::less<>> sdkWithValue = {"--sdk-config",
-                                                                  "--sdk-seed",
-                                                                  "--platform",
-                                                                  "--language",
-                                                                  "--country",
-                                                                  "--ad-init-delay",
-                                                                  "--ad-load-latency",
-                                                                  "--ad-fail-rate",
-                                                                  "--ad-display-fail-rate",
-                                                                  "--ad-duration",
-                                                                  "--ad-never-hidden-rate",
-                                                                  "--ad-click-rate",
-                                                                  "--analytics-status",
-                                                                  "--attribution-network",
-                                                                  "--attribution-campaign",
-                                                                  "--attribution-referrer",
-                                                                  "--review-error"};
-  static const std::set<std::string, std::less<>> sdkSwitches = {"--offline", "--no-vibrator",
-                                                                 "--ad-reward-after-hidden"};
   ProgramOptions o;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string& arg = rest[i];
@@ -151,9 +140,10 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
     } else if (arg == "--plan") {
       o.plan = true;
     } else if (arg == "--autoplay" || arg == "--screenshot-every") {
+      const int most = arg == "--autoplay" ? kMaxAutoplayLevels : kMaxScreenshotEvery;
       int n = 0;
-      if (!hasValue || !ParseCount(rest[i + 1], n) || n == 0) {
-        error = arg + " takes a count > 0";
+      if (!hasValue || !kelvo::ParseOptionInt(rest[i + 1], 1, most, n)) {
+        error = arg + " takes " + kelvo::OptionRangeText(1, most);
         return std::nullopt;
       }
       (arg == "--autoplay" ? o.autoplay : o.screenshotEvery) = n;
@@ -166,8 +156,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
       o.level = rest[++i];
     } else if (arg == "--level-index") {
       int n = 0;
-      if (!hasValue || !ParseCount(rest[i + 1], n)) {
-        error = arg + " takes a level index >= 0";
+      if (!hasValue || !kelvo::ParseOptionInt(rest[i + 1], 0, kMaxLevelIndex, n)) {
+        error = arg + " takes a level index, " + kelvo::OptionRangeText(0, kMaxLevelIndex);
         return std::nullopt;
       }
       o.levelIndex = n;
@@ -184,15 +174,14 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         return std::nullopt;
       }
       o.screenshotDir = rest[++i];
-    } else if (sdkWithValue.contains(arg)) {
-      if (!hasValue) {
+    } else if (const int values = sdk::SdkConfig::FlagValues(arg); values >= 0) {
+      if (values > 0 && !hasValue) {
         error = arg + " needs a value";
         return std::nullopt;
       }
       o.sdkArgs.push_back(arg);
-      o.sdkArgs.push_back(rest[++i]);
-    } else if (sdkSwitches.contains(arg)) {
-      o.sdkArgs.push_back(arg);
+      if (values > 0)
+        o.sdkArgs.push_back(rest[++i]);
     } else {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -201,20 +190,13 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
   return o;
 }
 
-// Whether SDL can reach a real display (the dummy and off-screen drivers are no display).
-bool DisplayAvailable(std::string& why) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string name = driver ? driver : "";
-  const bool real =
-      !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
-  if (!real)
-    why = "video driver \"" + name + "\"";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+// Whether the asset folder holds what the game cannot start without: its settings and its level
+// table (an empty folder given to --assets would otherwise play nothing).
+bool HasGameAssets(std::string& why) {
+  const std::string table = std::string("LevelTables/") + Pellora::MainScene::kLevelTable;
+  return kelvo::Resources::LoadUntyped(std::type_index(typeid(Pellora::GameSettings)),
+                                       "GameSettings", &why) &&
+         kelvo::Resources::LoadUntyped(std::type_index(typeid(Pellora::LevelTable)), table, &why);
 }
 
 std::string FramePath(const std::string& dir, int frame) {
@@ -535,7 +517,7 @@ int main(int argc, char** argv) {
   }
 
   std::string why;
-  if (!config.headless && !options->forceWindow && !DisplayAvailable(why)) {
+  if (!config.headless && !options->forceWindow && !kelvo::platform::DisplayAvailable(why)) {
     // A demo in place of the window: the bot on the first levels, screenshots in a fresh
     // folder of its own (made with mkdtemp, so no existing path is reused), progress kept there
     // too unless --data-dir says otherwise.
@@ -559,6 +541,19 @@ int main(int argc, char** argv) {
 
   kelvo::Engine engine(config);
   Pellora::RegisterGameTypes();
+  // Bad simulator flags and an asset folder without the game end the run before anything is
+  // recorded or written.
+  sdk::SdkConfig sdkConfig =
+      sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), options->sdkArgs, &error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "pellora: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (!HasGameAssets(error)) {
+    std::fprintf(stderr, "pellora: %s is not the game's asset folder: %s\n",
+                 kelvo::Application::DataPath().c_str(), error.c_str());
+    return 1;
+  }
   if (!replayPath.empty()) {
     const pellora_app::Recording now = DescribeSession(engine, {}, false);
     if (now.build != replayed.build)
@@ -582,8 +577,6 @@ int main(int argc, char** argv) {
       return 1;
   }
 
-  sdk::SdkConfig sdkConfig =
-      sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), options->sdkArgs);
   // A window session replayed headless keeps the window's simulators (ads closed by a tap).
   sdkConfig.headless = !window;
   Orvik::HyperCasual::OutsideServiceSet services = sdk::MakeStandIns(sdkConfig);

@@ -11,9 +11,13 @@
 // A pointer readout shows what the framework's full-screen pointer tracking sees.
 // app/sample/taps.txt taps the button twice and the toggle once (540 × 960 pixels), then drags
 // across the picture.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "PointerReadout.h"
@@ -46,6 +50,27 @@
 namespace {
 
 using namespace kelvo;
+
+constexpr const char* kUsage = R"(usage: kelvo_sample [options]
+
+  (no option)             a window, the mouse as finger
+  --headless              no window: fixed frame step (needs --frames or --input)
+  --frames N              stop after N frames (0 to 1000000000)
+  --input FILE            headless: scripted input (see the README); without --frames the run
+                          ends on the frame after its last event
+  --screenshot PATH       save the last frame as PNG
+  --size WxH              the screen, each side 1 to 8192 pixels
+  --dpi N, --refresh-rate HZ   the simulated screen (1 to 2000 dpi, 1 to 1000 Hz)
+  --seed S, --data-dir DIR, --assets DIR   as for the game
+  --services              also start the framework's scene on the simulated SDKs, which take
+                          the game's SDK flags (pellora --help)
+  --help                  this text
+
+Without a display the sample says so and runs 120 headless frames instead.
+)";
+
+// Frames of the headless run played when no display is found.
+constexpr int kDemoFrames = 120;
 
 class Spinner : public Component {
   KELVO_COMPONENT(Spinner, Component)
@@ -351,16 +376,69 @@ render::Camera* BuildWorld() {
 int main(int argc, char** argv) {
   std::string error;
   kelvo::EngineConfig config = kelvo::EngineConfig::FromArgs(argc, argv, &error);
+  bool services = false;
+  std::vector<std::string> sdkArgs;  // the SDK simulators' flags, for --services
+  const std::vector<std::string>& rest = config.rest;
+  for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+    const std::string& arg = rest[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--services") {
+      services = true;
+    } else if (const int values = sdk::SdkConfig::FlagValues(arg); values >= 0) {
+      sdkArgs.push_back(arg);
+      if (values > 0 && i + 1 < rest.size()) {
+        sdkArgs.push_back(rest[++i]);
+      } else if (values > 0) {
+        error = arg + " needs a value";
+      }
+    } else {
+      error = "unknown option " + arg;
+    }
+  }
+  if (error.empty() && !sdkArgs.empty() && !services)
+    error = sdkArgs[0] + " needs --services";
   if (!error.empty()) {
-    std::fprintf(stderr, "kelvo_sample: %s\n", error.c_str());
+    std::fprintf(stderr, "kelvo_sample: %s\n%s", error.c_str(), kUsage);
     return 2;
+  }
+  if (config.headless && config.frames <= 0 && config.inputScript.empty()) {
+    std::fprintf(stderr, "kelvo_sample: --headless needs --frames or --input\n");
+    return 2;
+  }
+  std::string why;
+  if (!config.headless && !kelvo::platform::DisplayAvailable(why)) {
+    // As the game does: a short headless run in place of the window, its last frame saved in a
+    // fresh folder of its own (mkdtemp: no existing path is reused) unless --screenshot says.
+    std::printf("kelvo_sample: no display (%s); running %d headless frames instead\n", why.c_str(),
+                config.frames > 0 ? config.frames : kDemoFrames);
+    config.headless = true;
+    if (config.frames <= 0 && config.inputScript.empty())
+      config.frames = kDemoFrames;
+    if (config.screenshotPath.empty()) {
+      std::string demo = (std::filesystem::temp_directory_path() / "kelvo-sample-XXXXXX").string();
+      if (!::mkdtemp(demo.data())) {
+        std::fprintf(stderr, "kelvo_sample: no folder for the screenshot\n");
+        return 1;
+      }
+      config.screenshotPath = (std::filesystem::path(demo) / "sample.png").string();
+    }
+    std::printf("kelvo_sample: the last frame goes to %s\n", config.screenshotPath.c_str());
+    std::fflush(stdout);
   }
   kelvo::Engine engine(config);
   kelvo::render::RegisterTypes();
   BuildUi(BuildWorld());
-  const auto& rest = config.rest;
-  if (std::find(rest.begin(), rest.end(), "--services") != rest.end()) {
-    sdk::SdkConfig sdkConfig = sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), rest);
+  if (services) {
+    std::string sdkError;
+    sdk::SdkConfig sdkConfig =
+        sdk::SdkConfig::Load(kelvo::Application::PersistentDataPath(), sdkArgs, &sdkError);
+    if (!sdkError.empty()) {
+      std::fprintf(stderr, "kelvo_sample: %s\n%s", sdkError.c_str(), kUsage);
+      return 2;
+    }
     sdkConfig.headless = config.headless;
     Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(sdkConfig));
     const Orvik::HyperCasual::FrameworkScene framework =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "game/authoring/Solver.h"
 #include "game/board/Level.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/OptionValue.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/storage/AtomicFile.h"
 
@@ -36,7 +38,8 @@ constexpr int kSheetRuns = 50;
 struct Args {
   std::vector<std::string> positional;
   std::optional<int> index;
-  std::string assets, out, table, bounds;
+  std::string assets, out, table;
+  std::optional<LevelChecker::Bounds> bounds;
   int width = 1080, height = 1920, columns = 12, runs = 200, tapes = 24, tries = 100;
   long long seed = 1, tableCount = 0;
   double maxGreedy = 1.0;
@@ -47,14 +50,40 @@ struct Args {
   std::string error;
 };
 
-bool ToInt(const std::string& s, long long& out) {
-  try {
-    std::size_t used = 0;
-    out = std::stoll(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
+// Ranges of the options. A level index reaches 10^9 (index + table count stays an int); a
+// generated level has at most 200 tapes (the generator's tries grow quickly with the count).
+constexpr long long kMaxIndex = 1'000'000'000;
+constexpr long long kMinTapes = 3;
+constexpr long long kMaxTapes = 200;
+constexpr long long kMaxColumns = 64;
+constexpr long long kMaxRuns = 1'000'000;
+constexpr long long kMaxTries = 100'000;
+constexpr long long kMaxThreads = 256;
+constexpr long long kMaxStates = 1'000'000'000;
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;
+// Bounds are world units; the board is a few units across.
+constexpr double kMaxBound = 1000.0;
+
+/// "MINX,MINY,MAXX,MAXY": four finite numbers with min < max on both axes.
+bool ParseBounds(const std::string& text, LevelChecker::Bounds& out) {
+  float v[4] = {};
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',', at) : text.size();
+    if (comma == std::string::npos ||
+        !kelvo::ParseOptionNumber(std::string_view(text).substr(at, comma - at), -kMaxBound,
+                                  kMaxBound, v[i]))
+      return false;
+    at = comma + 1;
   }
+  if (v[0] >= v[2] || v[1] >= v[3])
+    return false;
+  out.minX = v[0];
+  out.minY = v[1];
+  out.maxX = v[2];
+  out.maxY = v[3];
+  return true;
 }
 
 Args Parse(const std::vector<std::string>& in, std::size_t first) {
@@ -68,15 +97,21 @@ Args Parse(const std::vector<std::string>& in, std::size_t first) {
       }
       return in[++i];
     };
-    const auto number = [&](long long lo, long long& out) {
+    const auto number = [&](long long lo, long long hi, auto& out) {
       const auto v = value();
-      if (v && (!ToInt(*v, out) || out < lo))
-        a.error = s + ": expected a whole number from " + std::to_string(lo);
+      long long n = 0;
+      if (!v)
+        return;
+      if (kelvo::ParseOptionInt(*v, lo, hi, n)) {
+        out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+      } else {
+        a.error = s + ": expected " + kelvo::OptionRangeText(lo, hi);
+      }
     };
-    long long n = 0;
     if (s == "--index") {
-      number(0, n);
-      a.index = static_cast<int>(n);
+      int index = 0;
+      number(0, kMaxIndex, index);
+      a.index = index;
     } else if (s == "--assets") {
       if (auto v = value())
         a.assets = *v;
@@ -87,45 +122,44 @@ Args Parse(const std::vector<std::string>& in, std::size_t first) {
       if (auto v = value())
         a.table = *v;
     } else if (s == "--bounds") {
-      if (auto v = value())
-        a.bounds = *v;
+      const auto v = value();
+      LevelChecker::Bounds bounds;
+      if (v && !ParseBounds(*v, bounds)) {
+        a.error = "--bounds: expected MINX,MINY,MAXX,MAXY, finite numbers from " +
+                  std::to_string(static_cast<int>(-kMaxBound)) + " to " +
+                  std::to_string(static_cast<int>(kMaxBound)) + " with MINX < MAXX, MINY < MAXY";
+      } else if (v) {
+        a.bounds = bounds;
+      }
     } else if (s == "--columns") {
-      number(1, n);
-      a.columns = static_cast<int>(n);
+      number(1, kMaxColumns, a.columns);
     } else if (s == "--runs") {
-      number(0, n);
-      a.runs = static_cast<int>(n);
+      number(0, kMaxRuns, a.runs);
       a.checkRuns = a.runs;
     } else if (s == "--threads") {
-      number(0, n);
-      a.threads = static_cast<int>(n);
+      number(0, kMaxThreads, a.threads);
     } else if (s == "--json") {
       a.json = true;
     } else if (s == "--numbers") {
       a.numbers = true;
     } else if (s == "--tapes") {
-      number(3, n);
-      a.tapes = static_cast<int>(n);
+      number(kMinTapes, kMaxTapes, a.tapes);
     } else if (s == "--tries") {
-      number(1, n);
-      a.tries = static_cast<int>(n);
+      number(1, kMaxTries, a.tries);
     } else if (s == "--seed") {
-      number(0, a.seed);
+      number(0, LLONG_MAX, a.seed);
     } else if (s == "--table-count") {
-      number(1, a.tableCount);
+      number(1, kMaxIndex, a.tableCount);
     } else if (s == "--max-greedy") {
       const auto v = value();
-      if (v && (std::sscanf(v->c_str(), "%lf", &a.maxGreedy) != 1 || a.maxGreedy < 0.0 ||
-                a.maxGreedy > 1.0))
+      if (v && !kelvo::ParseOptionNumber(*v, 0.0, 1.0, a.maxGreedy))
         a.error = "--max-greedy: expected a share from 0 to 1";
     } else if (s == "--limit") {
-      number(1, a.limit);
+      number(1, kMaxStates, a.limit);
     } else if (s == "--size") {
       const auto v = value();
-      int w = 0, h = 0;
-      if (v && (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16))
-        a.error = "--size: expected WxH";
-      a.width = w, a.height = h;
+      if (v && !kelvo::ParseOptionSize(*v, kMinSide, kMaxSide, a.width, a.height))
+        a.error = "--size: expected WxH, each side " + kelvo::OptionRangeText(kMinSide, kMaxSide);
       a.sizeGiven = true;
     } else if (s == "--dry-run") {
       a.dryRun = true;
@@ -251,12 +285,8 @@ int Check(const Args& a) {
     return Usage("check takes at most one TABLE");
   LevelChecker::Options options;
   options.solver.stateLimit = static_cast<std::size_t>(a.limit);
-  if (!a.bounds.empty()) {
-    LevelChecker::Bounds& b = options.bounds;
-    if (std::sscanf(a.bounds.c_str(), "%f,%f,%f,%f", &b.minX, &b.minY, &b.maxX, &b.maxY) != 4 ||
-        b.minX >= b.maxX || b.minY >= b.maxY)
-      return Usage("--bounds: expected MINX,MINY,MAXX,MAXY");
-  }
+  if (a.bounds)
+    options.bounds = *a.bounds;
   const std::string table = a.positional.empty() ? std::string("Main") : a.positional[0];
   LevelSession session(a.assets);
   std::string report;
@@ -431,6 +461,11 @@ std::string LevelTool::Usage() {
          "      make a level that passes the check at index I (and I + C), optionally one a\n"
          "      greedy player wins at most SHARE of the time\n"
          "common: --assets DIR (default: the tree's assets folder)\n"
+         "ranges: --index 0..1000000000, --table-count 1..1000000000, --tapes 3..200,\n"
+         "  --tries 1..100000, --runs 0..1000000, --threads 0..256, --columns 1..64,\n"
+         "  --limit 1..1000000000, --size WxH with sides 16..8192, --max-greedy 0..1,\n"
+         "  --bounds -1000..1000; a value outside its range (or not a finite number) is refused\n"
+         "  with exit code 2\n"
          "LEVEL: a resource path (Levels/Level004) or a .prefab.json file\n";
 }
 

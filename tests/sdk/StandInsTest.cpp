@@ -86,6 +86,43 @@ TEST(SdkConfigTest, FlagsOverrideTheFileAndBadNumbersAreIgnored) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(SdkConfigTest, OutOfRangeFlagsAreRefusedWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--platform", "android"}, ""},
+      {{"--platform", "iOS"}, ""},
+      {{"--platform", "windows"}, "--platform takes desktop, android or ios"},
+      {{"--ad-fail-rate", "7"}, "--ad-fail-rate takes a number from 0 to 1"},
+      {{"--ad-click-rate", "-0.5"}, "--ad-click-rate takes a number from 0 to 1"},
+      {{"--ad-never-hidden-rate", "nan"}, "--ad-never-hidden-rate takes a number from 0 to 1"},
+      {{"--ad-display-fail-rate", "1"}, ""},
+      {{"--ad-duration", "inf"}, "--ad-duration takes a number from 0 to 3600"},
+      {{"--ad-init-delay", "-1"}, "--ad-init-delay takes a number from 0 to 3600"},
+      {{"--ad-load-latency", "2.5"}, ""},
+      {{"--sdk-seed", "3000000000"}, "--sdk-seed takes a whole number"},
+      {{"--analytics-status", "Ready"}, "--analytics-status takes one of Available"},
+      {{"--review-error", "Oops"}, "--review-error takes one of NoError"},
+      {{"--sdk-config", "/nonexistent/sdk.json"}, "--sdk-config: no file /nonexistent/sdk.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string error;
+    const sdk::SdkConfig config = sdk::SdkConfig::Load("", c.args, &error);
+    if (*c.message == '\0') {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+  }
+  // A refused rate is not applied.
+  std::string error;
+  const auto c = sdk::SdkConfig::Load("", {"--ad-fail-rate", "7"}, &error);
+  EXPECT_FLOAT_EQ(c.ads.loadFailRate, 0.1f);
+}
+
 TEST(DeviceSimTest, LocalesMapToLanguages) {
   const std::vector<std::pair<std::string, SystemLanguage>> cases = {
       {"ja_JP.UTF-8", SystemLanguage::Japanese},
@@ -253,6 +290,22 @@ TEST(AdMediationSimTest, NeverHiddenAdsEndWithoutTheHiddenEventAndNotReadyShowsF
   EXPECT_FALSE(d.sim.Showing().has_value());
   EXPECT_EQ(d.Events(AdFormat::Interstitial),
             (std::vector<AdEvent>{AdEvent::DisplayFailed, AdEvent::Loaded, AdEvent::RevenuePaid}));
+}
+
+TEST(AdMediationSimTest, TheBannerFillsOnlyWhileTheDeviceIsOnline) {
+  sdk::SdkConfig::Ads a = FastAds();
+  AdSimDriver d(a);
+  bool online = false;
+  d.sim.SetReachability([&] { return online; });
+  d.sim.CreateBanner("b");
+  d.sim.ShowBanner("b");
+  d.Run(5.f);
+  EXPECT_TRUE(d.Events(AdFormat::Banner).empty());
+  EXPECT_FALSE(d.sim.RefreshBanner());
+  online = true;
+  d.Run(2.f);
+  EXPECT_EQ(d.Events(AdFormat::Banner),
+            (std::vector<AdEvent>{AdEvent::Loaded, AdEvent::RevenuePaid}));
 }
 
 TEST(AdMediationSimTest, LoadsBeforeInitialisationFail) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo/core/OptionValue.h"
 #include "kelvo/render/Texture.h"
 #include "kelvo/render/TextureLoader.h"
 
@@ -161,6 +162,10 @@ bool Write(const kelvo::render::Texture& texture, const std::string& out) {
 
 }  // namespace
 
+// Sides of the square sprites, in pixels.
+constexpr int kMinSize = 8;
+constexpr int kMaxSize = 4096;
+
 int main(int argc, char** argv) {
   std::string out = std::string(KELVO_DEFAULT_ASSETS_DIR) + "/Sprites/TapeArrow.png";
   std::string symbols = std::string(KELVO_DEFAULT_ASSETS_DIR) + "/Sprites/Symbols";
@@ -172,10 +177,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--symbols" && i + 1 < argc) {
       symbols = argv[++i];
     } else if (arg == "--size" && i + 1 < argc) {
-      size = std::max(8, std::atoi(argv[++i]));
+      if (!kelvo::ParseOptionInt(argv[++i], kMinSize, kMaxSize, size)) {
+        std::fprintf(stderr, "arrow-sprite: --size takes %s\n",
+                     kelvo::OptionRangeText(kMinSize, kMaxSize).c_str());
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: arrow-sprite [--out PATH] [--symbols DIR] [--size PIXELS]\n");
-      return 2;
+      std::fprintf(stderr,
+                   "usage: arrow-sprite [--out PATH] [--symbols DIR] [--size PIXELS (%d..%d)]\n",
+                   kMinSize, kMaxSize);
+      return arg == "--help" || arg == "-h" ? 0 : 2;
     }
   }
 

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvo/core/OptionValue.h"
+
 namespace {
 
 constexpr double kTau = 2.0 * std::numbers::pi;
@@ -486,8 +488,7 @@ int main(int argc, char** argv) {
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
     } else if (arg == "--rate" && i + 1 < argc) {
-      rate = std::atoi(argv[++i]);
-      if (rate < 8000 || rate > 192000) {
+      if (!kelvo::ParseOptionInt(argv[++i], 8000, 192000, rate)) {
         std::fprintf(stderr, "sfx-synth: --rate must be between 8000 and 192000\n");
         return 2;
       }

@@ -1,34 +1,12 @@
 #include "kelvo/core/EngineConfig.h"
 
-#include <charconv>
-#include <cstring>
+#include <climits>
 #include <string_view>
 
+#include "kelvo/core/OptionValue.h"
 #include "kelvo/core/UtcTime.h"
 
 namespace kelvo {
-namespace {
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  if constexpr (std::is_floating_point_v<T>) {
-    try {
-      std::size_t used = 0;
-      const double v = std::stod(std::string(text), &used);
-      if (used != text.size())
-        return false;
-      out = static_cast<T>(v);
-      return true;
-    } catch (...) {
-      return false;
-    }
-  } else {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size();
-  }
-}
-
-}  // namespace
 
 EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::string* error) {
   EngineConfig c;
@@ -49,14 +27,14 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
     if (arg == "--headless") {
       c.headless = true;
     } else if (arg == "--frames") {
-      if (!ParseNumber(value(arg), c.frames) || c.frames < 0)
-        fail("--frames takes a count >= 0");
+      if (!ParseOptionInt(value(arg), 0, kMaxFrames, c.frames))
+        fail("--frames takes " + OptionRangeText(0, kMaxFrames));
     } else if (arg == "--seed") {
       int s = 0;
-      if (ParseNumber(value(arg), s)) {
+      if (ParseOptionInt(value(arg), INT_MIN, INT_MAX, s)) {
         c.seed = s;
       } else {
-        fail("--seed takes an integer");
+        fail("--seed takes " + OptionRangeText(INT_MIN, INT_MAX));
       }
     } else if (arg == "--data-dir") {
       c.dataDir = value(arg);
@@ -67,19 +45,15 @@ EngineConfig EngineConfig::FromArgs(int argc, const char* const* argv, std::stri
     } else if (arg == "--input") {
       c.inputScript = value(arg);
     } else if (arg == "--size") {
-      const std::string_view v = value(arg);
-      const auto x = v.find('x');
-      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), c.screenWidth) ||
-          !ParseNumber(v.substr(x + 1), c.screenHeight) || c.screenWidth <= 0 ||
-          c.screenHeight <= 0) {
-        fail("--size takes WIDTHxHEIGHT in pixels");
-      }
+      if (!ParseOptionSize(value(arg), 1, kMaxScreenSide, c.screenWidth, c.screenHeight))
+        fail("--size takes WIDTHxHEIGHT, each side " + OptionRangeText(1, kMaxScreenSide) +
+             " pixels");
     } else if (arg == "--dpi") {
-      if (!ParseNumber(value(arg), c.dpi))
-        fail("--dpi takes a number");
+      if (!ParseOptionNumber(value(arg), kMinDpi, kMaxDpi, c.dpi))
+        fail("--dpi takes " + OptionRangeText(kMinDpi, kMaxDpi));
     } else if (arg == "--refresh-rate") {
-      if (!ParseNumber(value(arg), c.refreshRate))
-        fail("--refresh-rate takes a number");
+      if (!ParseOptionNumber(value(arg), kMinRefreshRate, kMaxRefreshRate, c.refreshRate))
+        fail("--refresh-rate takes " + OptionRangeText(kMinRefreshRate, kMaxRefreshRate) + " (Hz)");
     } else if (arg == "--start-time") {
       const std::string_view v = value(arg);
       c.startUnixMs = ParseUtcTime(v);

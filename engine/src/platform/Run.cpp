@@ -12,6 +12,7 @@ namespace {
 
 int RunHeadless(Engine& engine, const EngineConfig& config) {
   HeadlessPlatform platform(engine);
+  int frames = config.frames;
   if (!config.inputScript.empty()) {
     std::string error;
     std::optional<InputScript> script = InputScript::Load(config.inputScript, &error);
@@ -19,13 +20,15 @@ int RunHeadless(Engine& engine, const EngineConfig& config) {
       Log::Error("input script: " + error);
       return 1;
     }
+    if (frames <= 0)
+      frames = script->LastFrame() + 1;  // the script's last event, and the frame that shows it
     platform.SetScript(std::move(*script));
   }
   const bool shoot = !config.screenshotPath.empty();
-  if (shoot && config.frames > 0)
-    platform.CaptureFrame(engine.Time().FrameCount() + config.frames);
+  if (shoot && frames > 0)
+    platform.CaptureFrame(engine.Time().FrameCount() + frames);
   // A script's "step" lines set their frame's step; the rest take the fixed one.
-  for (int i = 0; (config.frames <= 0 || i < config.frames) && !engine.QuitRequested(); ++i)
+  for (int i = 0; (frames <= 0 || i < frames) && !engine.QuitRequested(); ++i)
     engine.Step(platform.Script().StepAt(engine.Time().FrameCount() + 1, config.fixedStep));
   if (shoot && !platform.SaveScreenshot(config.screenshotPath))
     return 1;
@@ -58,6 +61,21 @@ int RunWindow(Engine& engine, const EngineConfig& config, const WindowOptions& o
 }
 
 }  // namespace
+
+bool DisplayAvailable(std::string& why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  const bool real =
+      !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
+  if (!real)
+    why = "video driver \"" + name + "\"";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
 
 int Run(Engine& engine, const EngineConfig& config, const WindowOptions& window) {
   return config.headless ? RunHeadless(engine, config) : RunWindow(engine, config, window);

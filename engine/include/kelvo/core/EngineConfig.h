@@ -2,16 +2,18 @@
 // Start-up options of an engine, from the command line or set by tests.
 //
 //   --headless            no window; fixed frame step
-//   --frames N            stop after N frames (0: run until quit)
+//   --frames N            stop after N frames (0: run until quit; at most kMaxFrames)
 //   --seed S              seed of the shared random generator (else system entropy)
 //   --data-dir DIR        persistent data folder (else $XDG_DATA_HOME/pellora,
 //   ~/.local/share/pellora)
 //   --assets DIR          asset folder (else the source tree's assets/)
 //   --screenshot PATH     headless: save the last frame as PNG
 //   --input FILE          headless: scripted pointer input
-//   --size WxH            screen size in pixels
-//   --dpi N, --refresh-rate HZ
+//   --size WxH            screen size in pixels, each side 1 to kMaxScreenSide
+//   --dpi N               kMinDpi to kMaxDpi
+//   --refresh-rate HZ     kMinRefreshRate to kMaxRefreshRate
 //   --start-time ISO8601  headless: the simulated wall clock's first instant (UTC)
+// A value outside its range (or not finite) is refused with a message, never clamped.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,14 @@ namespace kelvo {
 struct EngineConfig {
   /// 2025-01-01T00:00:00Z: the simulated clock's start in seeded headless runs.
   static constexpr std::int64_t kDefaultStartUnixMs = 1735689600000;
+  /// Ranges of the flags. A side of 8192 keeps a headless frame and its screenshot within a
+  /// few hundred megabytes.
+  static constexpr int kMaxFrames = 1'000'000'000;
+  static constexpr int kMaxScreenSide = 8192;
+  static constexpr double kMinDpi = 1.0;
+  static constexpr double kMaxDpi = 2000.0;
+  static constexpr double kMinRefreshRate = 1.0;
+  static constexpr double kMaxRefreshRate = 1000.0;
 
   bool headless = true;
   int frames = 0;
