@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "framework/hypercasual/BuildNumber.h"
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/TextFormat.h"
 #include "framework/hypercasual/abtest/AbTest.h"
@@ -251,13 +252,17 @@ kelvo::Routine SystemService::CoStartRoutine() {
   }
   analytics_->SetUserProperty(std::move(groups));
 
-  std::string error;
-  auto version = std::static_pointer_cast<kelvo::TextAsset>(kelvo::Resources::LoadUntyped(
-      std::type_index(typeid(kelvo::TextAsset)), kBuildVersionResource, &error));
-  if (version) {
-    buildVersion_ = AbTestValueList::ToInt(std::string(version->Text()), 0);
+  if (kBuildNumber[0] != '\0') {
+    buildVersion_ = AbTestValueList::ToInt(kBuildNumber, 0);  // this build's own number
   } else {
-    kelvo::Log::Warning("SystemService: no build number: " + error);
+    std::string error;
+    auto version = std::static_pointer_cast<kelvo::TextAsset>(kelvo::Resources::LoadUntyped(
+        std::type_index(typeid(kelvo::TextAsset)), kBuildVersionResource, &error));
+    if (version) {
+      buildVersion_ = AbTestValueList::ToInt(std::string(version->Text()), 0);
+    } else {
+      kelvo::Log::Warning("SystemService: no build number: " + error);
+    }
   }
   started_ = true;
 }
