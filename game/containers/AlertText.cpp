@@ -66,17 +66,20 @@ void AlertText::ShowFrom(const kelvo::Vector3& position) {
 
   kelvo::ui::RectTransform* rect = rectTransform.Get();
   if (rect) {
-    float localY = startPosition.y - kRiseOffsetY;
+    float anchoredY = startPosition.y;
     kelvo::render::Camera* camera = kelvo::render::Camera::Main();
     kelvo::ui::RectTransform* parent = rect->ParentRect();
     if (camera && parent) {
       const kelvo::Vector3 screen = camera->WorldToScreenPoint(position);
       kelvo::Vector2 local{0.f};
+      // The local point is relative to the parent's pivot, the anchored position to the
+      // panel's anchors (the parent's bottom in the scene): convert, so the rise starts at
+      // the tap wherever the panel is anchored.
       if (kelvo::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(
               *parent, {screen.x, screen.y}, camera, local))
-        localY = local.y;
+        anchoredY = rect->AnchoredPositionAt(local).y + kRiseOffsetY;
     }
-    rect->SetAnchoredPosition({startPosition.x, localY + kRiseOffsetY});
+    rect->SetAnchoredPosition({startPosition.x, anchoredY});
   }
   Panel().SetActive(true);
 

@@ -536,9 +536,10 @@ void GameManager::Update() {
 void GameManager::ProcessDebugKey() {
   using kelvo::Input;
   using kelvo::KeyCode;
+  // The press and the release on their own: both in one frame leave the normal speed.
   if (Input::GetKeyDown(KeyCode::LeftShift))
     kelvo::Time::SetTimeScale(3.f);
-  else if (Input::GetKeyUp(KeyCode::LeftShift))
+  if (Input::GetKeyUp(KeyCode::LeftShift))
     kelvo::Time::SetTimeScale(1.f);
   if (Input::GetKeyDown(KeyCode::LeftArrow))
     MoveLevel_Debug(playData.levelIndex);

@@ -33,7 +33,8 @@ void GameSettings::RegisterType() {
       .Field("hintSeconds", &GameSettings::hintSeconds)
       .Field("extraContainerUnlockLevel", &GameSettings::extraContainerUnlockLevel)
       .Field("interstitialUnlockLevel", &GameSettings::interstitialUnlockLevel)
-      .Field("overlapLayerMask", &GameSettings::overlapLayerMask);
+      .Field("overlapLayerMask", &GameSettings::overlapLayerMask)
+      .WarnMissingFields();  // every value is authored: a missing one is worth a word
 }
 
 const GameSettings& GameSettings::Instance() {

@@ -244,15 +244,19 @@ void AdMediationSim::ClickBanner() {
   Emit(AdFormat::Banner, AdEvent::Clicked, args);
 }
 
-void AdMediationSim::RefreshBanner() {
+bool AdMediationSim::RefreshBanner() {
   Unit* unit = units_.count(bannerUnit_) ? &units_[bannerUnit_] : nullptr;
   if (!unit)
-    return;
+    return false;
+  // No fill, and so no impression, without a connection.
+  if (online_ && !online_())
+    return false;
   unit->state = UnitState::Ready;
   AdEventArgs args{bannerUnit_, MakeInfo(bannerUnit_, AdFormat::Banner, "")};
   Emit(AdFormat::Banner, AdEvent::Loaded, args);
   if (BannerVisible())
     Emit(AdFormat::Banner, AdEvent::RevenuePaid, args);
+  return true;
 }
 
 void AdMediationSim::Close() {
@@ -316,7 +320,8 @@ void AdMediationSim::Tick(float dt) {
     bannerLoadRemaining_ -= dt;
     if (bannerLoadRemaining_ < 0.f) {
       bannerRefreshTimer_ = kBannerRefreshSeconds;
-      RefreshBanner();
+      if (!RefreshBanner())
+        bannerLoadRemaining_ = config_.bannerLoadLatency;  // no fill yet: try again
     }
   }
   if (BannerVisible()) {

@@ -5,6 +5,7 @@
 // on a timer; in the window the overlay's close button ends it (Close). A configured share of
 // ads never reports "hidden".
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -88,8 +89,11 @@ class AdMediationSim final : public Orvik::HyperCasual::IAdMediation,
   void Click();
   /// A tap on the banner.
   void ClickBanner();
-  /// A banner refresh: a new impression with its revenue event.
-  void RefreshBanner();
+  /// A banner refresh, a new banner ad: "loaded", and "revenue paid" while shown; false (nothing
+  /// sent) when the device is offline or there is no banner.
+  bool RefreshBanner();
+  /// How the SDK learns whether the device is online (default: always).
+  void SetReachability(std::function<bool()> online) { online_ = std::move(online); }
 
   const std::optional<FullScreenAd>& Showing() const { return showing_; }
   const Unit* FindUnit(const std::string& adUnitId) const;
@@ -125,6 +129,7 @@ class AdMediationSim final : public Orvik::HyperCasual::IAdMediation,
 
   SdkConfig::Ads config_;
   bool headless_;
+  std::function<bool()> online_;
   std::mt19937 random_;
   bool initializing_ = false;
   bool initialized_ = false;

@@ -84,7 +84,9 @@ void Engine::Step(float unscaledDelta) {
   time_.BeginFrame(unscaledDelta);
   clock_->OnFrame(time_.UnscaledDeltaTime());
   queue_.Drain();
+  inInputPhase_ = true;
   RunPhase(Phase::Input);
+  inInputPhase_ = false;
   RunPhase(Phase::Physics);
   scene_->RunUpdate();
   routines_->Tick();

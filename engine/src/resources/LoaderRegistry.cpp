@@ -94,6 +94,11 @@ std::optional<AssetLoader> LoaderRegistry::Find(std::type_index type) const {
   return it->second;
 }
 
+std::vector<std::pair<std::type_index, AssetLoader>> LoaderRegistry::All() const {
+  std::lock_guard lock(mutex_);
+  return {loaders_.begin(), loaders_.end()};
+}
+
 DataAssetType& LoaderRegistry::RegisterData(std::type_index type, std::string name,
                                             std::function<std::shared_ptr<void>()> create) {
   std::lock_guard lock(mutex_);
@@ -104,6 +109,7 @@ DataAssetType& LoaderRegistry::RegisterData(std::type_index type, std::string na
   slot->type = type;
   slot->create = std::move(create);
   slot->fields.clear();
+  slot->warnMissingFields = false;
   AssetLoader loader;
   loader.typeName = std::move(name);
   loader.extensions = {".asset.json", ".json"};
@@ -142,7 +148,7 @@ std::optional<nlohmann::json> ParseJson(std::span<const std::uint8_t> bytes, std
 }
 
 std::shared_ptr<void> DecodeDataAsset(std::type_index type, std::span<const std::uint8_t> bytes,
-                                      const std::string&, std::string& error) {
+                                      const std::string& path, std::string& error) {
   const DataAssetType* data = LoaderRegistry::Instance().FindData(type);
   if (!data) {
     error = "/: " + Resources::TypeName(type) + " is not a registered data type";
@@ -172,12 +178,19 @@ std::shared_ptr<void> DecodeDataAsset(std::type_index type, std::span<const std:
   }
   std::shared_ptr<void> record = data->create();
   const auto fieldsIt = j->find("fields");
-  if (fieldsIt == j->end())
-    return record;
-  if (!fieldsIt->is_object()) {
+  if (fieldsIt != j->end() && !fieldsIt->is_object()) {
     error = "/fields: expected an object";
     return nullptr;
   }
+  if (data->warnMissingFields) {
+    for (const DataFieldInfo& field : data->fields) {
+      if (fieldsIt == j->end() || !fieldsIt->contains(field.name))
+        Log::Warning(path + ": " + data->name + " has no field \"" + field.name +
+                     "\"; using its built-in value");
+    }
+  }
+  if (fieldsIt == j->end())
+    return record;
   DataFieldContext ctx;
   for (const auto& [key, value] : fieldsIt->items()) {
     ctx.where = "/fields/" + JsonPointerToken(key);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kelvo/resources/Resources.h"
 
@@ -19,6 +21,8 @@ class LoaderRegistry {
   void Register(std::type_index type, AssetLoader loader);
   /// A copy of the loader of `type` (so a worker can use it without the lock).
   std::optional<AssetLoader> Find(std::type_index type) const;
+  /// Copies of every loader, with their types.
+  std::vector<std::pair<std::type_index, AssetLoader>> All() const;
 
   DataAssetType& RegisterData(std::type_index type, std::string name,
                               std::function<std::shared_ptr<void>()> create);

@@ -2,7 +2,9 @@
 
 #include "AssetCache.h"
 #include "LoaderRegistry.h"
+#include "kelvo/core/Application.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/storage/AtomicFile.h"
 
 namespace kelvo {
 namespace {
@@ -40,6 +42,47 @@ std::shared_ptr<AssetRequestState> Resources::LoadAsyncUntyped(std::type_index t
 bool Resources::IsLoadedUntyped(std::type_index type, std::string_view path) {
   Engine* e = Engine::Current();
   return e && e->Module<AssetCache>().IsLoaded(type, path);
+}
+
+std::string Resources::AssetTypeAt(std::string_view path, std::type_index ignore) {
+  std::string norm, why;
+  if (!NormaliseAssetPath(path, norm, why))
+    return {};
+  const std::string root = Application::DataPath();
+  std::string best;
+  std::size_t bestLength = 0;
+  bool found = false;
+  bool bestIsData = false;
+  for (const auto& [type, loader] : LoaderRegistry::Instance().All()) {
+    if (type == ignore)
+      continue;
+    std::string relative, full;
+    if (!FindAssetFile(root, norm, loader, relative, full, why))
+      continue;
+    const DataAssetType* data = LoaderRegistry::Instance().FindData(type);
+    if (data) {
+      // Data records share their extensions: only the type the file names is a match.
+      const std::optional<std::string> bytes = AtomicFile::Read(full);
+      std::string parseError;
+      const std::optional<nlohmann::json> j =
+          bytes ? ParseJson({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                            parseError)
+                : std::nullopt;
+      if (!j || !j->is_object() || !j->contains("type") || (*j)["type"] != data->name)
+        continue;
+    }
+    const std::size_t length = relative.size();
+    const bool better = !found || length > bestLength ||
+                        (length == bestLength && data && !bestIsData) ||
+                        (length == bestLength && !data == !bestIsData && loader.typeName < best);
+    if (better) {
+      found = true;
+      best = loader.typeName;
+      bestLength = length;
+      bestIsData = data != nullptr;
+    }
+  }
+  return best;
 }
 
 int Resources::UnloadUnusedAssets() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "kelvo/core/Component.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
 
@@ -89,7 +90,14 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
 }
 
 void RoutineScheduler::StartChild(RoutineState& parent, Routine::Handle child) {
-  RoutineState& c = Create(child, parent.owner);
+  // A member routine of another component lives no longer than that component's object.
+  const ObjectId definedBy = child.promise().definedBy;
+  const bool ownOwner = !definedBy.IsNull() && definedBy != parent.owner;
+  if (ownOwner) {
+    if (auto* component = dynamic_cast<Component*>(Object::Resolve(definedBy)))
+      ++component->routineCount_;  // so its StopAllRoutines looks for it
+  }
+  RoutineState& c = Create(child, ownOwner ? definedBy : parent.owner);
   parent.wait = Routine::WaitKind::Child;
   parent.waitFrame = time_.FrameCount();
   parent.child = &c;
@@ -176,7 +184,8 @@ int RoutineScheduler::StopOwnedBy(ObjectId owner) {
   int n = 0;
   for (std::size_t i = 0; i < states_.size(); ++i) {
     RoutineState& s = *states_[i];
-    if (!s.finished && s.owner == owner && !s.parent) {
+    // Inner routines go with their outer one, unless they have an owner of their own.
+    if (!s.finished && s.owner == owner && (!s.parent || s.parent->owner != owner)) {
       RequestStop(s);
       ++n;
     }

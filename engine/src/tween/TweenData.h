@@ -26,7 +26,8 @@ struct TweenData {
   std::uint32_t version = 0;  // bumped by every jump; a callback that moved the tween ends the jump
   bool alive = false;
   bool isSequence = false;
-  int parent = -1;  // owning sequence's slot
+  int parent = -1;         // owning sequence's slot
+  int bornInInputOf = -1;  // frame whose input phase made it: it first advances the next frame
 
   // Values (up to four floats; quaternions as x, y, z, w).
   ValueKind kind = ValueKind::None;

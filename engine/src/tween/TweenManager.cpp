@@ -93,6 +93,10 @@ std::uint32_t TweenManager::Allocate() {
   }
   TweenData& d = *slots_[slot];
   d.alive = true;
+  // What a tap starts is first drawn as it starts (a popup's first frame at scale 0), so a tween
+  // made during input dispatch waits for the next frame's tween phase.
+  if (engine_.InInputPhase())
+    d.bornInInputOf = engine_.Time().FrameCount();
   order_.push_back(slot);
   return slot;
 }
@@ -408,11 +412,12 @@ void TweenManager::ApplyFrom(std::uint32_t index, std::uint32_t generation, cons
 
 void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
   advancing_ = true;
+  const int frame = engine_.Time().FrameCount();
   const std::size_t count = order_.size();  // tweens made from here on wait for the next frame
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t slot = order_[i];
     const TweenData& d = *slots_[slot];
-    if (!d.alive || d.parent >= 0 || d.complete)
+    if (!d.alive || d.parent >= 0 || d.complete || d.bornInInputOf == frame)
       continue;
     const float delta = d.unscaled ? unscaledDelta : scaledDelta;
     if (!(delta > 0.f))

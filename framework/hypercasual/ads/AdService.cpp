@@ -103,8 +103,8 @@ void AdService::SetupCallbacks() {
               [this](const AdEventArgs&) { OnBannerClicked(); });
     firstBannerLoaded_ = subscribe(AdFormat::Banner, AdEvent::Loaded,
                                    [this](const AdEventArgs& a) { OnFirstBannerLoaded(a); });
-    sdk.CreateBanner(id);
-    sdk.SetBannerBackgroundColor(id, kelvo::Color(0.75f, 0.75f, 0.75f, 0.75f));
+    bannerPending_ = true;
+    LoadBannerInternal();
   }
   if (HasText(adKeys_->MaxInterstitialAdUnitId())) {
     subscribe(AdFormat::Interstitial, AdEvent::DisplayFailed,
@@ -150,6 +150,7 @@ void AdService::ManualUpdate() {
   if (!ready_)
     return;
   const float dt = kelvo::Time::UnscaledDeltaTime();
+  LoadBannerInternal();
   if (IsReadyState(rewardedLoadTimer_) || IsIdleState(rewardedLoadTimer_)) {
     if (IsWaitingState(interstitialLoadTimer_)) {
       interstitialLoadTimer_ -= dt;
@@ -175,6 +176,17 @@ void AdService::ManualUpdate() {
     Sdk().HideBanner(*adKeys_->MaxBannerAdUnitId());
     bannerDisableRequested_ = false;
   }
+}
+
+void AdService::LoadBannerInternal() {
+  // Like the other formats, no load without a connection: the banner is made (and starts
+  // filling) once the device is online.
+  if (!bannerPending_ || !OutsideServices::Current().Device().IsInternetReachable())
+    return;
+  bannerPending_ = false;
+  const std::string id = *adKeys_->MaxBannerAdUnitId();
+  Sdk().CreateBanner(id);
+  Sdk().SetBannerBackgroundColor(id, kelvo::Color(0.75f, 0.75f, 0.75f, 0.75f));
 }
 
 void AdService::LoadRewardedInternal() {

@@ -122,6 +122,7 @@ class AdService : public kelvo::Component {
   void UnsubscribeAll();
   static void ResetAudioDevice();
   kelvo::Routine CoWaitAd();
+  void LoadBannerInternal();
   IAdMediation& Sdk();
   static float BackOff(int failCount);
 
@@ -143,6 +144,8 @@ class AdService : public kelvo::Component {
   float rewardedLoadTimer_ = kIdle;
   float loadStateCheckTimer_ = 0.f;
   bool bannerDisableRequested_ = false;
+  /// The banner unit is known but not made yet (waiting for a connection).
+  bool bannerPending_ = false;
   bool currentBannerClicked_ = false;
   bool currentFullScreenAdClicked_ = false;
 };

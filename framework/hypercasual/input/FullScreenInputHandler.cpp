@@ -47,11 +47,19 @@ FullScreenInputHandler::Pointer& FullScreenInputHandler::MainPointerState() {
   return *mainPointer_;
 }
 
-const IPointer& FullScreenInputHandler::MainPointer() {
+IPointer& FullScreenInputHandler::MainPointer() {
   return MainPointerState();
 }
 
 const IPointer* FullScreenInputHandler::GetPointer(int id) const {
+  return Find(id);
+}
+
+IPointer* FullScreenInputHandler::GetPointer(int id) {
+  return Find(id);
+}
+
+FullScreenInputHandler::Pointer* FullScreenInputHandler::Find(int id) const {
   for (const auto& p : pointers_) {
     if (p->Id() == id)
       return p.get();

@@ -66,13 +66,15 @@ class FullScreenInputHandler : public kelvo::ui::BaseRaycaster,
   FullScreenInputHandler(const FullScreenInputHandler& other);
 
   /// Follows whichever pointer spoke last; created on first use, never removed.
-  const IPointer& MainPointer();
+  IPointer& MainPointer();
   /// The live pointers (not the main one), lazily, in the order they appeared.
   PointerView<IPointer, Pointer> GetPointers() const {
     return PointerView<IPointer, Pointer>(pointers_);
   }
-  /// The live pointer with `id`, or nullptr.
+  /// The live pointer with `id`, or nullptr. Through the non-const one a caller may
+  /// ResetDownPointer; the handler keeps ownership.
   const IPointer* GetPointer(int id) const;
+  IPointer* GetPointer(int id);
 
   kelvo::render::Camera* EventCamera() const override { return attachedCamera.Get(); }
   void Raycast(const kelvo::ui::PointerEventData& eventData,
@@ -92,6 +94,7 @@ class FullScreenInputHandler : public kelvo::ui::BaseRaycaster,
  private:
   Pointer& MainPointerState();
   Pointer& GetOrCreate(int id);
+  Pointer* Find(int id) const;
 
   std::vector<std::unique_ptr<Pointer>> pointers_;
   std::unique_ptr<Pointer> mainPointer_;

@@ -20,6 +20,17 @@ class Host : public Component {
   KELVO_COMPONENT(Host, Component)
 };
 
+/// A service whose member routine another component awaits.
+class Service : public Component {
+  KELVO_COMPONENT(Service, Component)
+
+  Routine CoWaitWhileBusy(Journal& j, const bool& busy) {
+    Token token{&j, "service token"};
+    while (busy)
+      co_await NextFrame{};
+  }
+};
+
 class RoutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,6 +171,53 @@ TEST_F(RoutineTest, StoppingTheOuterRoutineStopsTheInnerOne) {
   EXPECT_FALSE(h.IsRunning());
   Frames(2);
   EXPECT_EQ(journal, (Journal{"inner token released", "outer token released"}));
+  EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, AnAwaitedMemberRoutineStopsWithItsOwnObject) {
+  struct Case {
+    const char* name;
+    bool destroy;  // else deactivate
+  };
+  for (const Case c : {Case{"destroyed", true}, Case{"deactivated", false}}) {
+    SCOPED_TRACE(c.name);
+    journal.clear();
+    GameObject* serviceObject = engine.GetScene().CreateObject("service");
+    Service* service = serviceObject->AddComponent<Service>();
+    const bool busy = true;  // the service never finishes on its own
+    auto outer = [](Journal& j, Ref<Service> s, const bool& b) -> Routine {
+      co_await s->CoWaitWhileBusy(j, b);
+      j.push_back("outer resumed");
+    };
+    RoutineHandle h = host->StartRoutine(outer(journal, service, busy));
+    Frames(2);
+    EXPECT_TRUE(journal.empty());
+    if (c.destroy) {
+      Destroy(serviceObject);
+    } else {
+      serviceObject->SetActive(false);
+    }
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"service token released", "outer resumed"}));
+    EXPECT_FALSE(h.IsRunning());
+    // The caller's own routines are untouched by the service's end.
+    EXPECT_TRUE(object->ActiveSelf());
+  }
+}
+
+TEST_F(RoutineTest, StoppingTheOuterStopsAMemberRoutineOfAnotherObject) {
+  GameObject* serviceObject = engine.GetScene().CreateObject("service");
+  Service* service = serviceObject->AddComponent<Service>();
+  const bool busy = true;
+  auto outer = [](Journal& j, Ref<Service> s, const bool& b) -> Routine {
+    co_await s->CoWaitWhileBusy(j, b);
+    j.push_back("outer resumed");
+  };
+  host->StartRoutine(outer(journal, service, busy));
+  Frames(1);
+  object->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(journal, (Journal{"service token released"}));
   EXPECT_EQ(engine.Routines().Count(), 0u);
 }
 

@@ -170,6 +170,19 @@ TEST_F(AdServiceTest, WithoutInternetEveryLoadFailsAtOnceFromTwoSeconds) {
   EXPECT_EQ(ads->FindUnit("3333cccc4444dddd"), nullptr);  // the SDK was never asked
 }
 
+TEST_F(AdServiceTest, OfflineTheBannerIsNotLoadedAndPaysNothingUntilTheConnectionReturns) {
+  device->SetOffline(true);
+  Start();
+  Frames(600);                             // ten seconds: several banner refreshes' worth
+  EXPECT_TRUE(ads->BannerUnit().empty());  // the SDK was never asked for a banner
+  EXPECT_FALSE(ads->BannerVisible());
+  EXPECT_EQ(firebase->Count("ov_revenue"), 0);
+
+  device->SetOffline(false);
+  ASSERT_TRUE(FramesUntil([&] { return ads->BannerVisible(); }));
+  EXPECT_GT(firebase->Count("ov_revenue"), 0);
+}
+
 TEST_F(AdServiceTest, InterstitialNotReadyIsReportedAndShowsNothing) {
   Start();
   service->StartRoutine(service->CoShowInterstitial("completed_3"));

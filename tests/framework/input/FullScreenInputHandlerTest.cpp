@@ -144,7 +144,7 @@ TEST_F(FullScreenInputFixture, MainPointerGoesUpWhenAnyPointerLiftsOrIsDropped) 
 TEST_F(FullScreenInputFixture, DownDeltaFollowsMovesAndResets) {
   Send(PointerAction::Down, 0, {100.f, 100.f});
   Frame();
-  const IPointer* p = handler_->GetPointer(0);
+  IPointer* p = handler_->GetPointer(0);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->DownScreenPositionDelta(), (Vector2{0.f, 0.f}));
   Send(PointerAction::Move, 0, {160.f, 40.f});
@@ -153,8 +153,10 @@ TEST_F(FullScreenInputFixture, DownDeltaFollowsMovesAndResets) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->DownScreenPositionDelta(), (Vector2{60.f, -60.f}));
   EXPECT_FLOAT_EQ(p->DownNormalizedScreenPositionDelta().x, 60.f / 1080.f);
-  const_cast<IPointer*>(p)->ResetDownPointer();
+  p->ResetDownPointer();  // straight on what GetPointer gives
   EXPECT_EQ(p->DownScreenPositionDelta(), (Vector2{0.f, 0.f}));
+  handler_->MainPointer().ResetDownPointer();
+  EXPECT_EQ(handler_->MainPointer().DownScreenPositionDelta(), (Vector2{0.f, 0.f}));
 }
 
 TEST_F(FullScreenInputFixture, PointerStateReadsDeltasBetweenUpdates) {

@@ -53,9 +53,10 @@ TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
   }
   EXPECT_TRUE(sm->SeChannels()[click]->Playing());
   std::sort(exceptions.messages.begin(), exceptions.messages.end());
-  EXPECT_EQ(exceptions.messages, (std::vector<std::string>{"can't load asset name=absent",
-                                                           "can't load asset name=broken",
-                                                           "can't load asset name=notes"}));
+  // A text file at a sound's path is there, but not as a clip.
+  EXPECT_EQ(exceptions.messages, (std::vector<std::string>{
+                                     "can't load asset name=absent", "can't load asset name=broken",
+                                     "the asset is not AudioClip type=TextAsset"}));
   for (int i = 0; i < 12; ++i) {
     engine.Step(1.f / 60.f);
     sm->ManualUpdate(1.f / 60.f);

@@ -1,6 +1,7 @@
 // The holder's capacity, its flash when it fills and its warning panel.
 
 #include "game/containers/ContainerFixture.h"
+#include "kelvo/ui/RectTransformUtility.h"
 
 namespace Pellora::testing {
 namespace {
@@ -108,6 +109,43 @@ TEST_F(TemporaryTapeContainerTest, ShowFadesInThenBlinksAndHideDeactivates) {
   Run(0.1f);
   EXPECT_FALSE(alert.gameObject().ActiveSelf());
   EXPECT_FLOAT_EQ(alert.canvasGroup->Alpha(), 0.f);
+}
+
+TEST_F(TemporaryTapeContainerTest,
+       ShowFromPlacesThePanelFiftyUnitsAboveTheTapWhereverItIsAnchored) {
+  struct Case {
+    const char* name;
+    kelvo::Vector2 anchor;  // of the panel in its parent
+    kelvo::Vector2 pivot;
+  };
+  const Case cases[] = {
+      {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}},
+      {"bottom, as in the scene", {0.5f, 0.f}, {0.5f, 0.5f}},
+      {"top, pivot at its foot", {0.5f, 1.f}, {0.5f, 0.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_.reset();
+    StartContainers();
+    AlertText& alert = *holder->alertText;
+    kelvo::ui::RectTransform& panel = *alert.rectTransform;
+    panel.SetAnchors(c.anchor, c.anchor);
+    panel.SetPivot(c.pivot);
+    panel.SetAnchoredPosition({0.f, 200.f});
+    alert.Initialize();
+
+    const kelvo::Vector3 tap{0.5f, 1.5f, 0.f};
+    alert.ShowFrom(tap);
+    // Where the tap is in the parent's space, and where the panel's pivot is.
+    const kelvo::Vector3 screen = camera->WorldToScreenPoint(tap);
+    kelvo::Vector2 tapLocal{0.f};
+    ASSERT_TRUE(kelvo::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        *panel.ParentRect(), {screen.x, screen.y}, camera, tapLocal));
+    EXPECT_NEAR(panel.LocalPosition().y, tapLocal.y + 50.f, 0.01f);
+    EXPECT_FLOAT_EQ(panel.AnchoredPosition().x, 0.f);
+    Run(1.75f);  // the rise ends in the authored place
+    EXPECT_FLOAT_EQ(panel.AnchoredPosition().y, 200.f);
+  }
 }
 
 TEST_F(TemporaryTapeContainerTest, RetryDuringAPeelStartsWithoutReservations) {

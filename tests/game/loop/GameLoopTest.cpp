@@ -16,6 +16,7 @@
 #include "game/presentation/PausePopup.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/platform/InputState.h"
 #include "kelvo/render/Animation.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
@@ -288,6 +289,32 @@ TEST_F(GameLoopTest, DebugLevelButtonsMoveTheIndexAndClampAtZero) {
     EXPECT_EQ(StageLabel(), "STAGE " + std::to_string(press.index + 1));
   }
   EXPECT_THAT(Events("level_end"), IsEmpty());
+}
+
+TEST_F(GameLoopTest, LeftShiftPressAndReleaseAreHandledOnTheirOwn) {
+  Table({"Tests/One"});
+  Start();
+  Game().developmentAids = true;
+  Step();
+  auto& input = engine->Module<kelvo::platform::InputState>();
+  struct Case {
+    const char* name;
+    std::vector<bool> events;  // true: press, false: release, in this frame's order
+    float timeScale;
+  };
+  const Case cases[] = {
+      {"press", {true}, 3.f},
+      {"release", {false}, 1.f},
+      {"press and release in one frame", {true, false}, 1.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input.BeginFrame();  // what the platform does at the start of each frame
+    for (bool down : c.events)
+      input.OnKey(kelvo::KeyCode::LeftShift, down);
+    Step();
+    EXPECT_FLOAT_EQ(kelvo::Time::TimeScale(), c.timeScale);
+  }
 }
 
 TEST_F(GameLoopTest, RewardedPlacementIsThePositionInTheTable) {

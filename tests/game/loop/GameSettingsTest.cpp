@@ -43,5 +43,37 @@ TEST_F(GameSettingsTest, MissingAssetLogsAndUsesBuiltInValues) {
   EXPECT_EQ(errors, after);
 }
 
+TEST_F(GameSettingsTest, EachFieldTheAssetLeavesOutIsWarnedAboutOnce) {
+  WriteAsset("GameSettings.asset.json",
+             R"({"type":"GameSettings","fields":{"recordMode":false,"hideUI":false,
+                 "hideAd":false,"startAnimation":true,"levelCompleteDelay":0.5,
+                 "_levelCompleteDuration":2,"levelFailedDuration":2,"defaultPeeledRatio":0.1,
+                 "randomize":true,"minColors":3,"maxColors":5,"tapeContainerCount":3,
+                 "temporaryTapeContainerCapacity":5,"extraContainerUnlockLevel":4,
+                 "interstitialUnlockLevel":3,"overlapLayerMask":["Stickable"]}})");
+  StartEngine();
+  std::vector<std::string> warnings;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
+    if (level == kelvo::LogLevel::Warning)
+      warnings.push_back(m);
+  });
+  EXPECT_EQ(GameSettings::HintSeconds(), 6.f);  // the built-in value
+  (void)GameSettings::MinColors();
+  (void)GameSettings::HintSeconds();
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "GameSettings: GameSettings has no field \"hintSeconds\"; using its "
+                          "built-in value"});
+}
+
+TEST_F(GameSettingsTest, TheShippedAssetLeavesNothingOut) {
+  StartEngine(/*shippedAssets=*/true);
+  int warnings = 0;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
+    warnings += level == kelvo::LogLevel::Warning;
+  });
+  (void)GameSettings::HintSeconds();
+  EXPECT_EQ(warnings, 0);
+}
+
 }  // namespace
 }  // namespace Pellora

@@ -57,6 +57,24 @@ TEST_F(PopupTest, PauseOpensOnTheUnscaledClockWithInputBlockedForItsAnimation) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(PopupTest, APopupOpenedByATapShowsItsStartOnThatFrame) {
+  // A button outside the popups opening the pause popup, as the game's pause button does.
+  kelvo::GameObject* g = kelvo::GameObject::Create("PauseButton", canvas);
+  auto* rect = kelvo::ui::RectTransform::AddTo(*g);
+  rect->SetAnchoredPosition({0.f, -600.f});
+  rect->SetSizeDelta({150.f, 120.f});
+  g->AddComponent<kelvo::ui::Image>();
+  g->AddComponent<kelvo::ui::Button>()->OnClick().AddListener([this] { pause->Open({}); });
+
+  Click({0.f, -600.f});  // the click, and so the opening, comes in the second frame's dispatch
+  ASSERT_TRUE(pause->gameObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(DimAlpha(*pause), 0.f);  // the frame drawn after the tap
+  EXPECT_FLOAT_EQ(PanelScale(*pause), 0.f);
+  Frames(1, kStep);
+  EXPECT_NEAR(DimAlpha(*pause), kDim * (1.f / 64.f) / 0.2f, 1e-4f);
+  EXPECT_GT(PanelScale(*pause), 0.f);
+}
+
 TEST_F(PopupTest, PauseCloseButtonScalesOutUnscaledWhileTheDimmingStandsStill) {
   int calls = 0;
   pause->Open([&] { ++calls; });
@@ -66,6 +84,8 @@ TEST_F(PopupTest, PauseCloseButtonScalesOutUnscaledWhileTheDimmingStandsStill) {
   EXPECT_TRUE(SePlaying("click"));
   EXPECT_TRUE(InputBlocked());
   EXPECT_FLOAT_EQ(kelvo::Time::TimeScale(), 0.f);
+  EXPECT_FLOAT_EQ(PanelScale(*pause), 1.f);  // the frame of the tap shows the start
+  Frames(1, kStep);
   EXPECT_NEAR(PanelScale(*pause),
               1.f - kelvo::tween::Evaluate(kelvo::tween::Ease::InQuad, kStep / 0.2f), 1e-5f);
   Frames(11, kStep);  // 12 steps: 0.1875 s
@@ -158,7 +178,7 @@ TEST_F(PopupTest, RewardClosedWithoutAnAdReportsFalseOnceAfterTheClose) {
   reward->Open(RewardPopup::Mode::Failed, [&](bool granted) { results.push_back(granted); });
   Run(0.3f);
   Click(kCloseAt);
-  Frames(11, kStep);
+  Frames(12, kStep);  // the close starts moving the frame after the tap
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(reward->Opening());
   Frames(1, kStep);

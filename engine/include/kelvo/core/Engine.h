@@ -83,6 +83,8 @@ class Engine {
 
   /// One frame of `unscaledDelta` seconds.
   void Step(float unscaledDelta);
+  /// Whether the frame is in its input phase (platform events and UI dispatch) right now.
+  bool InInputPhase() const { return inInputPhase_; }
   /// Steps `frames` frames of the fixed step, or until quit.
   void RunFrames(int frames);
   /// Asks the run to end after the current frame; quit listeners run once.
@@ -116,6 +118,7 @@ class Engine {
   int seed_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  bool inInputPhase_ = false;
 };
 
 }  // namespace kelvo

@@ -7,9 +7,10 @@
 // File: <path>.asset.json (or <path>.json), one JSON object:
 //   {"type": "ColorSet", "fields": {"TapeColor": "#E23B3BFF", "RollColor": [0.6, 0.1, 0.1]}}
 // "type" must be the name the record type was registered under; fields not in the file keep the
-// record's constructor values; an unknown field, a wrong value or a missing asset fails the load
-// (logged once, with the file and a JSON pointer to the value). Object references ({"ref": ...})
-// are not allowed in data assets.
+// record's constructor values (a type registered WarnMissingFields() warns once per such field
+// and load, for records whose every value is meant to come from the file); an unknown field, a
+// wrong value or a missing asset fails the load (logged once, with the file and a JSON pointer to
+// the value). Object references ({"ref": ...}) are not allowed in data assets.
 //
 //   kelvo::Resources::RegisterData<ColorSet>("ColorSet")
 //       .Field("TapeColor", &ColorSet::TapeColor).Field("RollColor", &ColorSet::RollColor);
@@ -38,6 +39,8 @@ struct DataAssetType {
   std::type_index type = std::type_index(typeid(void));
   std::function<std::shared_ptr<void>()> create;
   std::vector<DataFieldInfo> fields;
+  /// A load warns about each field the file leaves out.
+  bool warnMissingFields = false;
 
   const DataFieldInfo* FindField(std::string_view field) const {
     for (const DataFieldInfo& f : fields) {
@@ -63,6 +66,13 @@ class DataTypeBuilder {
       return FieldCodec<F>::Read(static_cast<T*>(record)->*member, j, ctx);
     };
     type_.fields.push_back(std::move(info));
+    return *this;
+  }
+
+  /// Every value is meant to come from the file: a load warns once about each field it leaves
+  /// out (the field keeps its built-in value).
+  DataTypeBuilder& WarnMissingFields() {
+    type_.warnMissingFields = true;
     return *this;
   }
 

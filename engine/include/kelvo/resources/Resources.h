@@ -99,6 +99,13 @@ class Resources {
     return request;
   }
 
+  /// The type name of the asset at `path` as a load without a type would see it, `ignore`
+  /// aside: the loader whose file name there is the longest match ("x.prefab.json" over
+  /// "x.json"); a data record counts only for the type its file declares. Empty when no other
+  /// loader finds a file there. Main thread (reads files).
+  static std::string AssetTypeAt(std::string_view path,
+                                 std::type_index ignore = std::type_index(typeid(void)));
+
   /// True when an asset of type T at `path` is in the cache.
   template <class T>
   static bool IsLoaded(std::string_view path) {

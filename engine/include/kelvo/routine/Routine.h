@@ -16,16 +16,34 @@
 // has ended; stopping the outer routine stops the inner one). A routine owned by a component stops
 // when the component's object is deactivated or destroyed; stopping destroys the coroutine frame,
 // so its locals' destructors run. An exception escaping a routine is logged and ends it.
+//
+// Owners: a started routine is owned by the component that started it. An awaited routine that
+// is a member of a component (or takes a component by reference as its first parameter) is owned
+// by that component, so it stops when that object dies, and the routine waiting on it resumes
+// as if it had ended; any other awaited routine runs under its caller's owner.
 
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "kelvo/core/Object.h"
 
 namespace kelvo {
 
+class Component;
 class RoutineScheduler;
 struct RoutineState;
+
+namespace detail {
+/// A component type, complete here (a lambda's closure is not, inside its own body).
+template <class T>
+concept DefiningComponent = requires {
+  sizeof(T);
+}
+&&std::is_base_of_v<Component, T>;
+}  // namespace detail
 
 struct NextFrame {};
 /// Scaled seconds: counted on the game clock, which stands still at time scale 0.
@@ -77,6 +95,15 @@ class Routine {
 
   struct promise_type {
     RoutineState* state = nullptr;
+    /// The component the routine reads: the object of a member routine, or a component passed
+    /// first by reference. Null for other routines.
+    ObjectId definedBy;
+
+    promise_type() = default;
+    template <class Self, class... Args>
+    requires detail::DefiningComponent<std::remove_cvref_t<Self>>
+    explicit promise_type(Self& self, Args&&...)
+        : definedBy(static_cast<const Object&>(self).Id()) {}
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -82,7 +82,9 @@ class TweenManager final : public EngineModule {
   void Reserve(std::size_t tweens);
 
   /// One frame: every top-level tween made before this call advances by the delta of its clock
-  /// (seconds), in creation order. The engine calls it in Phase::Tweens.
+  /// (seconds), in creation order, except those made during this frame's input phase (UI
+  /// dispatch): they first advance the next frame, so the frame a tap opens something shows
+  /// its start values. The engine calls it in Phase::Tweens.
   void Advance(float scaledDelta, float unscaledDelta);
 
   // Handle plumbing (used by Tween and Sequence).

@@ -13,7 +13,9 @@
 //   at time scale 0). Delayed calls follow the same clock rule.
 // - Frame: the TweenManager module advances every top-level tween once a frame in Phase::Tweens,
 //   in creation order, by its clock's delta. A tween made before that phase advances in it by the
-//   frame's delta; one made inside a tween callback first advances next frame. A zero step (time
+//   frame's delta, except one made during the frame's input phase (UI dispatch: what a tap
+//   opens shows its start values on that frame); one made inside a tween callback, or during
+//   input dispatch, first advances next frame. A zero step (time
 //   scale 0 on the scaled clock) moves nothing and fires nothing. A zero-duration tween jumps to
 //   its end and completes on its first update.
 // - Values: a "to" tween reads its start value at its first update (after any delay). From()

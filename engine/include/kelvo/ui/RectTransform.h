@@ -60,6 +60,9 @@ class RectTransform : public Transform {
   void GetWorldCorners(Vector3 (&corners)[4]) const;
   /// The parent rectangle, or nullptr when the parent is a plain transform or there is none.
   RectTransform* ParentRect() const;
+  /// The anchored position that puts this rectangle's pivot at `point`, a point in the
+  /// parent's local space (relative to the parent's pivot), under the current anchors.
+  Vector2 AnchoredPositionAt(const Vector2& point) const { return point - AnchorReference(); }
 
  protected:
   void Awake() override;
