@@ -75,7 +75,7 @@ constexpr const char* kUsage = R"(usage: pellora [options]
   --assets DIR            asset folder (else this tree's assets/)
   --seed S                seed of the shared random generator (else the system's entropy)
   --size WxH, --dpi N, --refresh-rate HZ   the simulated screen: each side 1 to 8192 pixels,
-                          1 to 2000 dpi, 1 to 1000 Hz
+                          0 to 2000 dpi, 0 to 1000 Hz (0: unknown)
   --start-time ISO8601    headless: the simulated clock's start (UTC; default under --seed:
                           2025-01-01T00:00:00Z, else now)
   --window                a window even where no display is found (SDL's dummy driver shows

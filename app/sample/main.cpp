@@ -60,7 +60,7 @@ constexpr const char* kUsage = R"(usage: kelvo_sample [options]
                           ends on the frame after its last event
   --screenshot PATH       save the last frame as PNG
   --size WxH              the screen, each side 1 to 8192 pixels
-  --dpi N, --refresh-rate HZ   the simulated screen (1 to 2000 dpi, 1 to 1000 Hz)
+  --dpi N, --refresh-rate HZ   the simulated screen (0 to 2000 dpi, 0 to 1000 Hz)
   --seed S, --data-dir DIR, --assets DIR   as for the game
   --services              also start the framework's scene on the simulated SDKs, which take
                           the game's SDK flags (pellora --help)

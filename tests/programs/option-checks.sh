@@ -11,8 +11,8 @@ mkdir -p "$work/empty-assets" "$work/data"
 
 cases=$(cat <<CASES
 2|pellora|--headless --frames nan|--frames takes a whole number
-2|pellora|--headless --frames 10 --dpi nan|--dpi takes a number from 1 to 2000
-2|pellora|--headless --frames 10 --dpi 0|--dpi takes a number from 1 to 2000
+2|pellora|--headless --frames 10 --dpi nan|--dpi takes a number from 0 to 2000
+2|pellora|--headless --frames 10 --dpi -1|--dpi takes a number from 0 to 2000
 2|pellora|--headless --frames 10 --refresh-rate inf|--refresh-rate takes
 2|pellora|--headless --frames 10 --size 40000x40000|--size takes WIDTHxHEIGHT, each side a whole number from 1 to 8192
 2|pellora|--headless --frames 10 --size 100000x100000|each side a whole number from 1 to 8192

@@ -29,9 +29,9 @@ struct EngineConfig {
   /// few hundred megabytes.
   static constexpr int kMaxFrames = 1'000'000'000;
   static constexpr int kMaxScreenSide = 8192;
-  static constexpr double kMinDpi = 1.0;
+  static constexpr double kMinDpi = 0.0;  // 0: unknown (the platform warns, 160 dpi)
   static constexpr double kMaxDpi = 2000.0;
-  static constexpr double kMinRefreshRate = 1.0;
+  static constexpr double kMinRefreshRate = 0.0;  // 0: unknown (60 Hz, with a warning)
   static constexpr double kMaxRefreshRate = 1000.0;
 
   bool headless = true;
