@@ -17,7 +17,6 @@
 //     --tries N, --hard-tries N   tape layouts tried per level, per hard level (24, 96)
 //     --threads T     worker threads for the bots (default: every core)
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,18 +27,18 @@
 #include "PictureLibrary.h"
 #include "game/authoring/LevelSession.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/core/OptionValue.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: level-pack [--out DIR] [--list] [--pictures DIR] [--runs N] [--tries N]\n"
-    "                  [--hard-tries N] [--threads T]\n";
+    "                  [--hard-tries N] [--threads T]\n"
+    "ranges: --runs, --tries and --hard-tries 0..100000, --threads 0..256\n";
 
-bool Count(const char* text, int& out) {
-  const std::string s = text;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && ptr == s.data() + s.size() && out >= 0;
-}
+// Ranges of the counts: beyond them a run would not end in any useful time.
+constexpr int kMaxCount = 100'000;
+constexpr int kMaxThreads = 256;
 
 }  // namespace
 
@@ -62,7 +61,9 @@ int main(int argc, char** argv) {
       pictureDir = argv[++i];
     } else if (arg == "--list") {
       list = true;
-    } else if (count && hasValue && Count(argv[i + 1], *count)) {
+    } else if (count && hasValue &&
+               kelvo::ParseOptionInt(argv[i + 1], 0, arg == "--threads" ? kMaxThreads : kMaxCount,
+                                     *count)) {
       ++i;
     } else {
       std::fputs(kUsage, stderr);
