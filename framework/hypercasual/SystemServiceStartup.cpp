@@ -132,26 +132,26 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
   }
   manualStarted_ = true;
 
-  // 1-2. Entries, attribution and the analytics queue.
+  // The A/B entries, the attribution wrapper and the analytics queue saved by the last run.
   lastSetAbTestEntries_ = std::move(abTestEntries);
   if (CpiTestKit* kit = cpiTestKit.Get())
     adjust_ = kit->GetAdjustWrapper();
   analytics_ = std::make_shared<Analytics>(adjust_);
   analytics_->RestoreQueue(SaveDataPathUtil::MakeFullPath(kAnalyticsQueueFile));
 
-  // 3. Frame rate at the display's refresh rate.
+  // The frame rate follows the display's refresh rate.
   const double refresh = static_cast<double>(kelvo::Screen::RefreshRateNumerator()) /
                          static_cast<double>(kelvo::Screen::RefreshRateDenominator());
   kelvo::Application::SetTargetFrameRate(static_cast<int>(refresh + 0.5));
   kelvo::Log::Info("SystemService.ManualStart: refreshRate=" +
                    std::to_string(kelvo::Application::TargetFrameRate()));
 
-  // 4. The display itself, not a rendering size set earlier.
+  // The display itself, not a rendering size set earlier: the base of the adaptive resolution.
   physicalWidth_ = kelvo::Screen::NativeWidth();
   physicalHeight_ = kelvo::Screen::NativeHeight();
   physicalDpi_ = kelvo::Screen::Dpi();
 
-  // 5.
+  // The hidden code opens the debug menu.
   if (HiddenCommand* hc = hiddenCommand.Get()) {
     hc->onMatch = [self = kelvo::Ref<SystemService>(this)] {
       if (self)
@@ -159,7 +159,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
     };
   }
 
-  // 6-7. The record, or a first open.
+  // The saved record; without one (or with a damaged one) this is a first open.
   const std::string stored = kelvo::Preferences::GetString(playerPrefsSaveDataKey, "");
   kelvo::Log::Info("SaveData: " + stored);
   std::optional<SaveData> loaded;
@@ -181,7 +181,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
     saveData_->Verify(resolutionSettings.defaultUrpDpi);
   }
 
-  // 8. Resolution.
+  // The resolution of the record; a changed dpi is saved at once.
   const float dpi =
       ApplyResolution(saveData_->urpDpi, saveData_->msaa, saveData_->shadowCascadeEnabled);
   if (dpi != saveData_->urpDpi) {
@@ -189,7 +189,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
     Save();
   }
 
-  // 9-10. A/B groups.
+  // A/B groups: drawn once per install, then told to the registry on every start.
   if (!saveData_->testGroupAssigned) {
     InitializeAbTests(lastSetAbTestEntries_);
     if (onTestGroupAssign)
@@ -197,7 +197,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
   }
   NotifyAbTestRegistry();
 
-  // 11. Log and low memory.
+  // Exceptions in the log become analytics events and crash reports; low memory unloads.
   SubscribeLog();
   if (lowMemoryListener_ != 0)
     kelvo::Application::RemoveListener(lowMemoryListener_);
@@ -206,7 +206,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
       self->OnLowMemory();
   });
 
-  // 12. Level-move buttons.
+  // The debug menu's level-move buttons, hidden until the menu shows them.
   const kelvo::Ref<SystemService> self(this);
   if (kelvo::ui::Button* b = prevLevelButton.Get()) {
     b->OnClick().AddListener([self] {
@@ -223,7 +223,7 @@ void SystemService::ManualStart(std::vector<AbTestEntry> abTestEntries,
   if (kelvo::GameObject* root = levelButtonsRoot.Get())
     root->SetActive(false);
 
-  // 13-14.
+  // Sound, then the routine that waits for the ad SDK and starts analytics behind it.
   if (SoundManager* sm = soundManager.Get())
     sm->ManualStart();
   StartRoutine(CoStartRoutine());

@@ -7,11 +7,12 @@
 namespace Pellora {
 namespace {
 
-// The cached record and the engine whose resources it came from: a record from an engine that
-// has gone (or whose cache dropped it) is loaded again.
-std::shared_ptr<GameSettings> instance;
-const kelvo::Engine* instanceEngine = nullptr;
-bool instanceIsFallback = false;
+// The record the current engine's resources gave; it lives and dies with that engine.
+struct LoadedSettings final : kelvo::EngineModule {
+  explicit LoadedSettings(kelvo::Engine&) {}
+  std::shared_ptr<GameSettings> settings;
+  bool fallback = false;
+};
 
 }  // namespace
 
@@ -38,23 +39,28 @@ void GameSettings::RegisterType() {
 }
 
 const GameSettings& GameSettings::Instance() {
-  const kelvo::Engine* engine = kelvo::Engine::Current();
-  const bool stale =
-      !instance || instanceEngine != engine ||
-      (engine && !instanceIsFallback && !kelvo::Resources::IsLoaded<GameSettings>("GameSettings"));
-  if (stale) {
-    std::string error = "no engine is running";
-    instance = engine ? std::static_pointer_cast<GameSettings>(kelvo::Resources::LoadUntyped(
-                            std::type_index(typeid(GameSettings)), "GameSettings", &error))
-                      : nullptr;
-    instanceEngine = engine;
-    instanceIsFallback = !instance;
-    if (!instance) {
+  kelvo::Engine* engine = kelvo::Engine::Current();
+  if (!engine) {
+    static const std::shared_ptr<GameSettings> builtIn = [] {
+      kelvo::Log::Error("GameSettings: no engine is running; using the built-in values");
+      return std::make_shared<GameSettings>();
+    }();
+    return *builtIn;
+  }
+  LoadedSettings& loaded = engine->Module<LoadedSettings>();
+  // A record the resource cache has dropped is loaded again.
+  if (!loaded.settings ||
+      (!loaded.fallback && !kelvo::Resources::IsLoaded<GameSettings>("GameSettings"))) {
+    std::string error;
+    loaded.settings = std::static_pointer_cast<GameSettings>(kelvo::Resources::LoadUntyped(
+        std::type_index(typeid(GameSettings)), "GameSettings", &error));
+    loaded.fallback = !loaded.settings;
+    if (!loaded.settings) {
       kelvo::Log::Error("GameSettings: " + error + "; using the built-in values");
-      instance = std::make_shared<GameSettings>();
+      loaded.settings = std::make_shared<GameSettings>();
     }
   }
-  return *instance;
+  return *loaded.settings;
 }
 
 }  // namespace Pellora

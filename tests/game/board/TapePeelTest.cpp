@@ -2,8 +2,11 @@
 // completes as soon as the last tape's peel has ended (there is no flight).
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/board/BoardFixture.h"
+#include "kelvo/core/Log.h"
 
 namespace Pellora {
 namespace {
@@ -241,9 +244,17 @@ TEST_F(TapePeelTest, DestroyingTheLevelMidPeelIsHarmless) {
   Play();
   Tap(t);
   RunFrames(5);
+  ASSERT_TRUE(t->Removing());
+  const kelvo::Ref<Tape> tape(t);
+  std::vector<std::string> errors;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
+    if (level >= kelvo::LogLevel::Error)
+      errors.push_back(m);
+  });
   kelvo::Destroy(levelObject);
   RunSeconds(1.f);  // the peel's callbacks find nothing and do nothing
-  SUCCEED();
+  EXPECT_FALSE(tape);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace

@@ -140,9 +140,9 @@ TEST_F(DebugMenuInGameTest, MediationDebuggerButtonOpensTheAdStandInsDebugger) {
 }
 
 // For looking at: the menu over a level in play, the frame-rate overlay switched on from it.
-TEST_F(DebugMenuInGameTest, GalleryMenuOverTheGame) {
-  if (!std::getenv("PELLORA_SCENE_SCREENSHOT"))
-    GTEST_SKIP() << "PELLORA_SCENE_SCREENSHOT not set";
+// The FPS switch of the menu over a running game: the overlay appears and stays once the menu
+// closes. (PELLORA_SCENE_SCREENSHOT=DIR saves both frames.)
+TEST_F(DebugMenuInGameTest, FpsSwitchShowsTheOverlayOverTheGame) {
   Table({"Levels/Level005", "Levels/Level006"});
   Start();
   kelvo::platform::HeadlessPlatform headless(*engine);
@@ -154,6 +154,9 @@ TEST_F(DebugMenuInGameTest, GalleryMenuOverTheGame) {
   SaveShot(headless, *engine, "debug-menu.png");
   TapWidget(*menu.closeButton);
   Frames(10);
+  EXPECT_FALSE(menu.Visible());
+  ASSERT_NE(Service().GetFpsView(), nullptr);
+  EXPECT_TRUE(Service().GetFpsView()->gameObject().ActiveInHierarchy());
   SaveShot(headless, *engine, "fps-overlay.png");
 }
 

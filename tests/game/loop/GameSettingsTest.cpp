@@ -1,7 +1,12 @@
 #include "game/loop/GameSettings.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "game/GameFixture.h"
 #include "kelvo/core/Log.h"
+#include "kelvo/resources/Resources.h"
 
 namespace Pellora {
 namespace {
@@ -18,13 +23,29 @@ TEST_F(GameSettingsTest, FirstReadOfAnyPropertyLoadsTheAsset) {
   EXPECT_EQ(GameSettings::OverlapLayerMask().value, (1u << 6) | (1u << 7));
 }
 
-TEST_F(GameSettingsTest, ShippedAssetHasTheDocumentedValues) {
+// The shipped asset loads (no fallback to the built-in values, which equal most shipped ones)
+// and the accessors give the asset's own numbers.
+TEST_F(GameSettingsTest, ShippedAssetLoadsAndTheAccessorsReadIt) {
   StartEngine(/*shippedAssets=*/true);
+  int errors = 0;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
+    if (level >= kelvo::LogLevel::Error)
+      ++errors;
+  });
   EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
-  EXPECT_EQ(GameSettings::TemporaryTapeContainerCapacity(), 5);
-  EXPECT_EQ(GameSettings::ExtraContainerUnlockLevel(), 4);
-  EXPECT_EQ(GameSettings::InterstitialUnlockLevel(), 3);
-  EXPECT_TRUE(GameSettings::Randomize());
+  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(kelvo::Resources::IsLoaded<GameSettings>("GameSettings"));
+  const nlohmann::json fields = nlohmann::json::parse(
+      std::ifstream(std::string(KELVO_DEFAULT_ASSETS_DIR) + "/GameSettings.asset.json"))["fields"];
+  EXPECT_EQ(GameSettings::TapeContainerCount(), fields.at("tapeContainerCount").get<int>());
+  EXPECT_EQ(GameSettings::TemporaryTapeContainerCapacity(),
+            fields.at("temporaryTapeContainerCapacity").get<int>());
+  EXPECT_EQ(GameSettings::ExtraContainerUnlockLevel(),
+            fields.at("extraContainerUnlockLevel").get<int>());
+  EXPECT_EQ(GameSettings::InterstitialUnlockLevel(),
+            fields.at("interstitialUnlockLevel").get<int>());
+  EXPECT_EQ(GameSettings::HintSeconds(), fields.at("hintSeconds").get<float>());
+  EXPECT_EQ(GameSettings::Randomize(), fields.at("randomize").get<bool>());
   EXPECT_TRUE(GameSettings::OverlapLayerMask().Contains(6));
 }
 

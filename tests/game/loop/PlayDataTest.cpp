@@ -132,8 +132,13 @@ TEST_F(PlayDataTest, SurvivesRandomAndMutatedFiles) {
         bytes.resize(static_cast<std::size_t>(kelvo::Random::Range(0, int(bytes.size()))));
     }
     WriteFile(bytes);
+    // Whatever a damaged file gives is a whole record: it saves and reads back the same.
     const PlayData d = PlayData::Load(1);
-    EXPECT_GE(d.dataVersion, std::numeric_limits<std::int32_t>::min());  // loaded, no crash
+    ASSERT_TRUE(d.Save());
+    const PlayData again = PlayData::Load(1);
+    EXPECT_EQ(again.levelIndex, d.levelIndex);
+    EXPECT_EQ(again.dataVersion, d.dataVersion);
+    EXPECT_EQ(again.seEnabled, d.seEnabled);
   }
   kelvo::Log::SetPrintLevel(kelvo::LogLevel::Info);
 }

@@ -5,6 +5,7 @@
 
 #include "game/GameFixture.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Log.h"
 #include "kelvo/ui/Canvas.h"
 #include "kelvo/ui/EmptyGraphic.h"
 #include "kelvo/ui/EventSystem.h"
@@ -77,10 +78,16 @@ TEST_F(UserInputTest, WithoutOrAfterItsReceiverEventsAreDropped) {
   Send(PointerAction::Down, {100.f, 200.f});  // no receiver yet
   Send(PointerAction::Up, {100.f, 200.f});
   input->Initialize(receiver);
+  EXPECT_TRUE(receiver->calls.empty());
+  std::vector<std::string> errors;
+  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
+    if (level >= kelvo::LogLevel::Error)
+      errors.push_back(m);
+  });
   kelvo::DestroyImmediate(&receiver->gameObject());
   Send(PointerAction::Down, {100.f, 200.f});
   Send(PointerAction::Up, {100.f, 200.f});
-  SUCCEED();  // nothing reached a destroyed receiver
+  EXPECT_TRUE(errors.empty()) << errors.front();  // nothing reached a destroyed receiver
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // through the real event dispatch.
 //
 // PELLORA_SCENE_SCREENSHOT=DIR saves the rendered frames there as PNG (the layout cases, the
-// play test, and the Gallery's banners, hand and popups, which runs only then).
+// play test, the full holder); tools/scene-gallery saves the banners, hand and popups.
 
 #include <gtest/gtest.h>
 
@@ -524,8 +524,8 @@ TEST_P(MainSceneLanguageTest, EveryTextFitsItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainSceneLanguageTest,
-                         ::testing::Values("en", "ja", "zh_CN", "zh_TW"), [](const auto& info) {
-                           std::string name = info.param;
+                         ::testing::Values("en", "ja", "zh_CN", "zh_TW"), [](const auto& test) {
+                           std::string name = test.param;
                            return name == "zh_CN" ? "zhCN" : name == "zh_TW" ? "zhTW" : name;
                          });
 
@@ -592,42 +592,9 @@ TEST_F(MainSceneTest, PauseButtonOpensThePopupAndItsButtonsWork) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-// Not a check: with PELLORA_SCENE_SCREENSHOT set, saves the banners and the reward popup.
-TEST_F(MainSceneTest, Gallery) {
-  if (!std::getenv("PELLORA_SCENE_SCREENSHOT"))
-    GTEST_SKIP() << "PELLORA_SCENE_SCREENSHOT not set";
-  Start(Config());
-  kelvo::platform::HeadlessPlatform headless(*engine_);
-  const MainScene scene = MainScene::Create(*engine_);
-  engine_->RunFrames(30);
-  scene.levelCompleteAnimation->gameObject().SetActive(true);
-  scene.levelCompleteAnimation->Play();
-  engine_->RunFrames(40);
-  SaveShot(headless, *engine_, "banner-complete.png");
-  scene.levelCompleteAnimation->gameObject().SetActive(false);
-  scene.levelFailedAnimation->gameObject().SetActive(true);
-  scene.levelFailedAnimation->Play();
-  engine_->RunFrames(50);
-  SaveShot(headless, *engine_, "banner-failed.png");
-  scene.levelFailedAnimation->gameObject().SetActive(false);
-  scene.gameManager->StartRoutine(scene.hardLevelAnimation->Play());
-  engine_->RunFrames(25);
-  SaveShot(headless, *engine_, "banner-hard.png");
-  engine_->RunFrames(120);
-  scene.hand->PlayTap({kelvo::Screen::Width() * 0.5f, kelvo::Screen::Height() * 0.55f});
-  engine_->RunFrames(50);
-  SaveShot(headless, *engine_, "hand.png");
-  scene.hand->Stop();
-  scene.rewardPopup->Open(RewardPopup::Mode::Failed, {});
-  engine_->RunFrames(30);
-  SaveShot(headless, *engine_, "popup-reward.png");
-}
-
 // A careless player: free tapes whose colour has no open box go to the holder until it is full
-// and its warning shows (for looking at; runs only with PELLORA_SCENE_SCREENSHOT).
-TEST_F(MainSceneTest, GalleryFullHolder) {
-  if (!std::getenv("PELLORA_SCENE_SCREENSHOT"))
-    GTEST_SKIP() << "PELLORA_SCENE_SCREENSHOT not set";
+// and its warning shows. (tools/scene-gallery saves these frames for looking at.)
+TEST_F(MainSceneTest, ACarelessPlayerFillsTheHolderAndTheWarningShows) {
   Start(Config());
   kelvo::platform::HeadlessPlatform headless(*engine_);
   const MainScene scene = MainScene::Create(*engine_);
@@ -665,9 +632,10 @@ TEST_F(MainSceneTest, GalleryFullHolder) {
     }
     if (!pick)
       break;
-    pick->OnPointerDown(pick->GetPositionAt(0.9f));
+    level->OnPointerDown(pick, pick->GetPositionAt(0.9f));
     engine_->RunFrames(20);
   }
+  EXPECT_FALSE(scene.temporaryTapeContainer->Acceptable());
   // The warning fades in (0.5 s) once the last roll has settled.
   for (int f = 0; f < 120 && !scene.alertText->gameObject().ActiveInHierarchy(); ++f)
     engine_->RunFrames(1);
