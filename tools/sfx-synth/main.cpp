@@ -21,13 +21,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kelvo/audio/WavEncoder.h"
 #include "kelvo/core/OptionValue.h"
+#include "kelvo/storage/AtomicFile.h"
 
 namespace {
 
@@ -413,46 +415,14 @@ Buffer Music(int rate) {
 // ---- output -----------------------------------------------------------------------------------
 
 bool WriteWav(const std::filesystem::path& path, const Buffer& b) {
-  std::vector<std::uint8_t> out;
-  auto u16 = [&](std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  const auto data = static_cast<std::uint32_t>(b.s.size() * 2);
-  tag("RIFF");
-  u32(36 + data);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<std::uint32_t>(b.rate));
-  u32(static_cast<std::uint32_t>(b.rate) * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(data);
-  for (double v : b.s) {
-    const long q = std::lround(std::clamp(v, -1.0, 1.0) * 32767.0);
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
-  }
-  // Written beside the target, then renamed: never a half-written sound.
-  const std::filesystem::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f.write(reinterpret_cast<const char*>(out.data()),
-                 static_cast<std::streamsize>(out.size()))) {
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  std::vector<std::int16_t> pcm;
+  pcm.reserve(b.s.size());
+  for (double v : b.s)
+    pcm.push_back(kelvo::audio::ToPcm16(v));
+  const std::vector<std::uint8_t> bytes = kelvo::audio::EncodeWavPcm16(pcm, 1, b.rate);
+  // Never a half-written sound.
+  return kelvo::AtomicFile::Write(
+      path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 struct Sound {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "framework/hypercasual/sound/Channel.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "framework/sound/SoundTestFixture.h"
 #include "kelvo/audio/AudioClip.h"
+#include "kelvo/audio/WavEncoder.h"
 #include "kelvo/core/Engine.h"
 
 namespace Orvik::HyperCasual::sound_test {
@@ -21,13 +23,9 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
 
 /// A mono 16-bit WAV of `frames` silent frames at 22050 Hz.
 std::string SilentWav(std::uint32_t frames) {
-  auto u32 = [](std::uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  };
-  auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  const std::uint32_t data = frames * 2;
-  return "RIFF" + u32(36 + data) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(22050) +
-         u32(44100) + u16(2) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+  const std::vector<std::int16_t> silence(frames, 0);
+  const std::vector<std::uint8_t> bytes = kelvo::audio::EncodeWavPcm16(silence, 1, 22050);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
