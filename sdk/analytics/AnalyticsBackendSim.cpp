@@ -91,7 +91,7 @@ void AnalyticsBackendSim::LogEvent(const std::string& name) {
 void AnalyticsBackendSim::LogEvent(const std::string& name, const Parameters& parameters) {
   file_.Append(EventRecord(name, parameters));
   std::lock_guard lock(mutex_);
-  events_.push_back({name, parameters});
+  events_.Add({name, parameters});
 }
 
 void AnalyticsBackendSim::SetUserProperty(const std::string& name, const std::string& value) {
@@ -101,17 +101,17 @@ void AnalyticsBackendSim::SetUserProperty(const std::string& name, const std::st
   record["value"] = value;
   file_.Append(record);
   std::lock_guard lock(mutex_);
-  userProperties_.emplace_back(name, value);
+  userProperties_.Add({name, value});
 }
 
 std::vector<AnalyticsBackendSim::LoggedEvent> AnalyticsBackendSim::Events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return events_.Snapshot();
 }
 
 std::vector<std::pair<std::string, std::string>> AnalyticsBackendSim::UserProperties() const {
   std::lock_guard lock(mutex_);
-  return userProperties_;
+  return userProperties_.Snapshot();
 }
 
 void AnalyticsBackendSim::WaitIdle() {

@@ -2,8 +2,9 @@
 // Stand-in of the analytics backend: the dependency check takes its delay on the frame clock
 // (Tick), then reports the configured status from a worker thread, which the main thread joins
 // in that tick, so the report reaches the main-thread hand-off on a determined frame; every event
-// (name and typed parameters) and user property is appended as one JSON line to analytics.jsonl
-// and kept in memory.
+// (name and typed parameters) and user property is appended as one JSON line to analytics.jsonl.
+// The most recent events and user properties (see RecentRecords) are also kept in memory, so a
+// long run's memory stays flat.
 
 #include <functional>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "framework/hypercasual/analytics/IAnalyticsBackend.h"
 #include "framework/hypercasual/device/OutsideServices.h"
+#include "sdk/RecentRecords.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/analytics/JsonLineFile.h"
 
@@ -40,7 +42,9 @@ class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend,
   /// Counts down the checks in progress; those due report now.
   void Tick(float unscaledDelta) override;
 
+  /// The most recent events, oldest first.
   std::vector<LoggedEvent> Events() const;
+  /// The most recent user properties set, oldest first.
   std::vector<std::pair<std::string, std::string>> UserProperties() const;
   /// Reports every check in progress at once, whatever its delay left (tests).
   void WaitIdle();
@@ -54,8 +58,8 @@ class AnalyticsBackendSim final : public Orvik::HyperCasual::IAnalyticsBackend,
   SdkConfig::Analytics config_;
   JsonLineFile file_;
   mutable std::mutex mutex_;
-  std::vector<LoggedEvent> events_;
-  std::vector<std::pair<std::string, std::string>> userProperties_;
+  RecentRecords<LoggedEvent> events_;
+  RecentRecords<std::pair<std::string, std::string>> userProperties_;
   struct Check {
     float remaining;
     std::function<void(Orvik::HyperCasual::DependencyStatus)> completion;

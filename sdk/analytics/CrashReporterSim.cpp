@@ -24,7 +24,7 @@ void CrashReporterSim::LogException(const std::string& message) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::lock_guard lock(mutex_);
-  reports_.push_back(message);
+  reports_.Add(message);
   if (path_.empty())
     return;
   if (std::FILE* file = std::fopen(path_.c_str(), "ab")) {
@@ -45,7 +45,7 @@ void CrashReporterSim::SetSessionRecording(std::string path) {
 
 std::vector<std::string> CrashReporterSim::Reports() const {
   std::lock_guard lock(mutex_);
-  return reports_;
+  return reports_.Snapshot();
 }
 
 }  // namespace sdk

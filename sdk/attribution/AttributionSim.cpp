@@ -55,7 +55,7 @@ void AttributionSim::TrackEvent(const AttributionEvent& event) {
   }
   file_.Append(record);
   std::lock_guard lock(mutex_);
-  events_.push_back(event);
+  events_.Add(event);
 }
 
 void AttributionSim::TrackAdRevenue(const AdRevenueRecord& revenue) {
@@ -69,7 +69,7 @@ void AttributionSim::TrackAdRevenue(const AdRevenueRecord& revenue) {
   record["placement"] = revenue.placement;
   file_.Append(record);
   std::lock_guard lock(mutex_);
-  revenues_.push_back(revenue);
+  revenues_.Add(revenue);
 }
 
 void AttributionSim::GetAttribution(Callback callback) {
@@ -172,12 +172,12 @@ std::optional<AttributionConfig> AttributionSim::Config() const {
 
 std::vector<AttributionEvent> AttributionSim::TrackedEvents() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return events_.Snapshot();
 }
 
 std::vector<AdRevenueRecord> AttributionSim::AdRevenues() const {
   std::lock_guard lock(mutex_);
-  return revenues_;
+  return revenues_.Snapshot();
 }
 
 }  // namespace sdk

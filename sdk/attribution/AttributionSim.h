@@ -15,6 +15,7 @@
 
 #include "framework/hypercasual/attribution/IAttributionSdk.h"
 #include "framework/hypercasual/device/OutsideServices.h"
+#include "sdk/RecentRecords.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/analytics/JsonLineFile.h"
 
@@ -61,8 +62,8 @@ class AttributionSim final : public Orvik::HyperCasual::IAttributionSdk,
   float untilAttribution_ = -1.f;
   std::optional<AttributionRecord> attribution_;
   std::vector<Callback> pendingRequests_;
-  std::vector<Orvik::HyperCasual::AttributionEvent> events_;
-  std::vector<Orvik::HyperCasual::AdRevenueRecord> revenues_;
+  RecentRecords<Orvik::HyperCasual::AttributionEvent> events_;
+  RecentRecords<Orvik::HyperCasual::AdRevenueRecord> revenues_;
   std::vector<std::thread> threads_;
 };
 

@@ -20,7 +20,7 @@ bool VibratorServiceSim::HasVibrator() {
 void VibratorServiceSim::Vibrate(long long milliseconds) {
   std::lock_guard lock(mutex_);
   ThrowIfFailing();
-  pulses_.push_back(milliseconds);
+  pulses_.Add(milliseconds);
 }
 
 void VibratorServiceSim::Vibrate(const std::vector<long long>& pattern, int repeat) {
@@ -29,7 +29,7 @@ void VibratorServiceSim::Vibrate(const std::vector<long long>& pattern, int repe
   if (repeat >= static_cast<int>(pattern.size())) {
     throw std::out_of_range("vibrate: repeat index past the pattern");
   }
-  pulses_.push_back(std::accumulate(pattern.begin(), pattern.end(), 0LL));
+  pulses_.Add(std::accumulate(pattern.begin(), pattern.end(), 0LL));
 }
 
 void VibratorServiceSim::Cancel() {
@@ -40,7 +40,7 @@ void VibratorServiceSim::Cancel() {
 
 std::vector<long long> VibratorServiceSim::Pulses() const {
   std::lock_guard lock(mutex_);
-  return pulses_;
+  return pulses_.Snapshot();
 }
 
 int VibratorServiceSim::Cancels() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/hypercasual/device/IDevice.h"
+#include "sdk/RecentRecords.h"
 #include "sdk/SdkConfig.h"
 
 namespace sdk {
@@ -22,7 +23,7 @@ class VibratorServiceSim final : public Orvik::HyperCasual::IVibratorService {
   void Vibrate(const std::vector<long long>& pattern, int repeat) override;
   void Cancel() override;
 
-  /// Durations of the pulses asked for, in order (a pattern counts as its total).
+  /// Durations of the most recent pulses asked for, in order (a pattern counts as its total).
   std::vector<long long> Pulses() const;
   int Cancels() const;
   void SetFails(bool fails);
@@ -33,7 +34,7 @@ class VibratorServiceSim final : public Orvik::HyperCasual::IVibratorService {
   mutable std::mutex mutex_;
   bool hasVibrator_;
   bool fails_;
-  std::vector<long long> pulses_;
+  RecentRecords<long long> pulses_;
   int cancels_ = 0;
 };
 
