@@ -8,6 +8,7 @@
 #include "game/board/ColourDeal.h"
 #include "game/board/Stage.h"
 #include "game/board/Stickable.h"
+#include "game/board/StickableIndex.h"
 #include "game/board/Tape.h"
 #include "game/containers/Match3Controller.h"
 #include "game/loop/GameManager.h"
@@ -287,47 +288,62 @@ std::vector<Tape*> Level::LiveTapes() const {
 }
 
 std::vector<Tape*> Level::PeelOrder(const std::vector<Tape*>& tapes) {
-  std::unordered_map<const Stickable*, std::size_t> indexOf;
-  for (std::size_t i = 0; i < tapes.size(); ++i)
-    indexOf.emplace(tapes[i], i);
+  const StickableIndex indexOf(tapes);
+  const std::size_t n = tapes.size();
 
-  // Blockers: the tapes lying over each tape at any depth (through pictures too).
-  std::vector<std::vector<std::size_t>> blockers(tapes.size());
-  for (std::size_t i = 0; i < tapes.size(); ++i) {
+  // Blockers: how many of the tapes lie over each tape at any depth (through pictures too).
+  std::vector<int> blockers(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
     for (const auto& r : tapes[i]->DependentStickables()) {
       // In a cover cycle a tape reaches itself; it never waits for itself.
-      auto it = indexOf.find(r.Get());
-      if (it != indexOf.end() && it->second != i)
-        blockers[i].push_back(it->second);
+      const int j = indexOf(r.Get());
+      if (j >= 0 && static_cast<std::size_t>(j) != i)
+        ++blockers[i];
     }
   }
 
-  std::vector<std::size_t> pending(tapes.size());
-  for (std::size_t i = 0; i < pending.size(); ++i)
-    pending[i] = i;
+  // The free tape covering the most comes next, the first listed among equals.
+  const auto later = [&tapes](std::size_t a, std::size_t b) {
+    const int ca = tapes[a]->DependedCount(), cb = tapes[b]->DependedCount();
+    return ca != cb ? ca < cb : a > b;
+  };
+  std::vector<std::size_t> ready;
+  ready.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (blockers[i] == 0)
+      ready.push_back(i);
+  }
+  std::make_heap(ready.begin(), ready.end(), later);
+
+  std::vector<bool> taken(n, false);
+  std::size_t firstPending = 0;
   std::vector<Tape*> order;
-  order.reserve(tapes.size());
-  while (!pending.empty()) {
-    auto pick = pending.end();
-    for (auto it = pending.begin(); it != pending.end(); ++it) {
-      if (!blockers[*it].empty())
-        continue;
-      if (pick == pending.end() || tapes[*it]->DependedCount() > tapes[*pick]->DependedCount()) {
-        pick = it;
-      }
+  order.reserve(n);
+  while (order.size() < n) {
+    std::size_t chosen = n;
+    while (!ready.empty() && chosen == n) {
+      std::pop_heap(ready.begin(), ready.end(), later);
+      if (!taken[ready.back()])
+        chosen = ready.back();
+      ready.pop_back();
     }
-    if (pick == pending.end()) {
-      pick = pending.begin();
-      kelvo::Log::Error("Tapes cover each other in a cycle; " + tapes[*pick]->gameObject().Name() +
+    if (chosen == n) {
+      while (taken[firstPending])
+        ++firstPending;
+      chosen = firstPending;
+      kelvo::Log::Error("Tapes cover each other in a cycle; " + tapes[chosen]->gameObject().Name() +
                         " is taken next in the peel order although a tape still lies over it");
     }
-    const std::size_t chosen = *pick;
-    pending.erase(pick);
+    taken[chosen] = true;
     order.push_back(tapes[chosen]);
     for (const auto& r : tapes[chosen]->DependedStickables()) {
-      auto it = indexOf.find(r.Get());
-      if (it != indexOf.end())
-        std::erase(blockers[it->second], chosen);
+      const int j = indexOf(r.Get());
+      if (j < 0 || static_cast<std::size_t>(j) == chosen || taken[static_cast<std::size_t>(j)])
+        continue;
+      if (--blockers[static_cast<std::size_t>(j)] == 0) {
+        ready.push_back(static_cast<std::size_t>(j));
+        std::push_heap(ready.begin(), ready.end(), later);
+      }
     }
   }
   return order;

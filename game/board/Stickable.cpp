@@ -1,10 +1,11 @@
 #include "game/board/Stickable.h"
 
-#include <unordered_set>
-
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "game/board/Picture.h"
+#include "game/board/StickableIndex.h"
 #include "kelvo/core/FrameTime.h"
 #include "kelvo/physics/PhysicsWorld.h"
 
@@ -38,10 +39,7 @@ void Stickable::Initialize(const std::vector<Stickable*>& stickables) {
     if (s)
       s->SetOverStickables();
   }
-  for (Stickable* s : stickables) {
-    if (s)
-      s->InitializeDependency();
-  }
+  LinkClosures(stickables);
 }
 
 void Stickable::Initialize(int order) {
@@ -81,23 +79,78 @@ bool Stickable::AllOverStickablesRemoved() const {
   return true;
 }
 
-void Stickable::InitializeDependency() {
-  std::unordered_set<std::uint64_t> known;
-  for (const auto& d : dependentStickables)
-    known.insert(d.Id().Packed());
-  VisitDependency(*this, known);
-}
+void Stickable::LinkClosures(const std::vector<Stickable*>& stickables) {
+  // Each stickable's walk up the over links, pre-order, skipping what it has already reached
+  // (what its dependent list holds already counts as reached; a cycle in bad data ends). The
+  // walks mark the list's stickables with a stamp each and keep the few reached stickables of
+  // other lists aside; the depended lists are filled afterwards, in list order, each reserved
+  // once.
+  const StickableIndex indexOf(stickables);
+  const std::size_t n = stickables.size();
+  std::vector<std::uint32_t> reachedBy(n, 0);
+  std::vector<const Stickable*> reachedElsewhere;
+  std::uint32_t walk = 0;
+  const auto reach = [&](const Stickable* s) {
+    if (const int i = indexOf(s); i >= 0) {
+      if (reachedBy[static_cast<std::size_t>(i)] == walk)
+        return false;
+      reachedBy[static_cast<std::size_t>(i)] = walk;
+      return true;
+    }
+    if (std::find(reachedElsewhere.begin(), reachedElsewhere.end(), s) != reachedElsewhere.end())
+      return false;
+    reachedElsewhere.push_back(s);
+    return true;
+  };
 
-void Stickable::VisitDependency(Stickable& x, std::unordered_set<std::uint64_t>& known) {
-  // The walk only appends to dependent/depended lists, never to an over list, so x's list can
-  // be walked in place; `known` holds the ids already linked, so a cycle in bad data ends.
-  for (const auto& r : x.overStickables) {
-    Stickable* y = r.Get();
-    if (!y || !known.insert(r.Id().Packed()).second)
+  std::vector<Stickable*> reached;                            // every walk's finds, in walk order
+  std::vector<std::pair<std::size_t, std::size_t>> walks(n);  // each walk's range in `reached`
+  std::vector<std::pair<Stickable*, std::size_t>> path;       // the walk's stack: node, next link
+  std::vector<int> dependedAdded(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    Stickable* s = stickables[k];
+    if (!s)
       continue;
-    dependentStickables.emplace_back(y);
-    y->dependedStickables.emplace_back(this);
-    VisitDependency(*y, known);
+    ++walk;
+    reachedElsewhere.clear();
+    for (const auto& d : s->dependentStickables) {
+      if (const Stickable* known = d.Get())
+        reach(known);
+    }
+    const std::size_t first = reached.size();
+    path.emplace_back(s, 0);
+    while (!path.empty()) {
+      Stickable* x = path.back().first;
+      const std::size_t link = path.back().second++;
+      if (link >= x->overStickables.size()) {
+        path.pop_back();
+        continue;
+      }
+      Stickable* y = x->overStickables[link].Get();
+      if (!y || !reach(y))
+        continue;
+      reached.push_back(y);
+      if (const int i = indexOf(y); i >= 0)
+        ++dependedAdded[static_cast<std::size_t>(i)];
+      path.emplace_back(y, 0);
+    }
+    walks[k] = {first, reached.size()};
+    s->dependentStickables.reserve(s->dependentStickables.size() + reached.size() - first);
+    for (std::size_t i = first; i < reached.size(); ++i)
+      s->dependentStickables.emplace_back(reached[i]);
+  }
+
+  for (std::size_t k = 0; k < n; ++k) {
+    if (Stickable* s = stickables[k]; s && dependedAdded[k] > 0)
+      s->dependedStickables.reserve(s->dependedStickables.size() +
+                                    static_cast<std::size_t>(dependedAdded[k]));
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    Stickable* s = stickables[k];
+    if (!s)
+      continue;
+    for (std::size_t i = walks[k].first; i < walks[k].second; ++i)
+      reached[i]->dependedStickables.emplace_back(s);
   }
 }
 

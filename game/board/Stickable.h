@@ -5,7 +5,6 @@
 // the board plane and a higher order) and, from that, which lie over or under it at any depth.
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "kelvo/core/Component.h"
@@ -70,8 +69,8 @@ class Stickable : public kelvo::Component {
   int order = 0;
 
  private:
-  void InitializeDependency();
-  void VisitDependency(Stickable& x, std::unordered_set<std::uint64_t>& known);
+  /// Fills the dependent and depended lists of `stickables` from their over links.
+  static void LinkClosures(const std::vector<Stickable*>& stickables);
 
   std::vector<kelvo::Ref<Stickable>> dependentStickables;
   std::vector<kelvo::Ref<Stickable>> dependedStickables;
