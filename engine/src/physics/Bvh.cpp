@@ -39,17 +39,22 @@ float SortKey(float v) {
 
 void Bvh::Build(const std::vector<Aabb>& boxes) {
   nodes_.clear();
+  removed_ = 0;
   items_.resize(boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i)
     items_[i] = int(i);
   itemBoxes_.clear();
+  leafAt_.assign(boxes.size(), -1);
+  positionOf_.assign(boxes.size(), -1);
   if (boxes.empty())
     return;
   nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
   BuildRange(boxes, 0, int(boxes.size()), 0);
   itemBoxes_.resize(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i)
+  for (std::size_t i = 0; i < items_.size(); ++i) {
     itemBoxes_[i] = boxes[std::size_t(items_[i])];
+    positionOf_[std::size_t(items_[i])] = int(i);
+  }
 }
 
 int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth) {
@@ -67,6 +72,8 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
   if (count <= kLeafSize || depth >= kMaxDepth / 2 - 1) {
     nodes_[index].first = first;
     nodes_[index].count = count;
+    for (int i = first; i < first + count; ++i)
+      leafAt_[std::size_t(i)] = index;
     return index;
   }
 
@@ -131,12 +138,14 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
   const int right = BuildRange(boxes, first + half, count - half, depth + 1);
   nodes_[index].left = left;
   nodes_[index].right = right;
+  nodes_[left].parent = index;
+  nodes_[right].parent = index;
   return index;
 }
 
 void Bvh::Refit(const std::vector<Aabb>& boxes) {
   for (std::size_t i = 0; i < items_.size(); ++i)
-    itemBoxes_[i] = boxes[std::size_t(items_[i])];
+    itemBoxes_[i] = items_[i] >= 0 ? boxes[std::size_t(items_[i])] : EmptyBox();
   for (std::size_t k = nodes_.size(); k-- > 0;) {
     Node& node = nodes_[k];
     Aabb box = EmptyBox();
@@ -149,6 +158,49 @@ void Bvh::Refit(const std::vector<Aabb>& boxes) {
     }
     node.box = box;
   }
+}
+
+void Bvh::RefitUp(int k) {
+  while (k >= 0) {
+    Node& node = nodes_[std::size_t(k)];
+    Aabb box = EmptyBox();
+    if (node.count > 0) {
+      for (int i = node.first; i < node.first + node.count; ++i)
+        box.Grow(itemBoxes_[std::size_t(i)]);
+    } else {
+      box = nodes_[std::size_t(node.left)].box;
+      box.Grow(nodes_[std::size_t(node.right)].box);
+    }
+    node.box = box;
+    k = node.parent;
+  }
+}
+
+void Bvh::Move(int item, const Aabb& box) {
+  if (item < 0 || std::size_t(item) >= positionOf_.size() || positionOf_[std::size_t(item)] < 0)
+    return;
+  const std::size_t at = std::size_t(positionOf_[std::size_t(item)]);
+  itemBoxes_[at] = box;
+  RefitUp(leafAt_[at]);
+}
+
+void Bvh::RemoveSwapLast(int item, int last) {
+  if (item < 0 || last < item || std::size_t(last) >= positionOf_.size())
+    return;
+  const int at = positionOf_[std::size_t(item)];
+  if (at >= 0) {
+    items_[std::size_t(at)] = -1;
+    itemBoxes_[std::size_t(at)] = EmptyBox();
+    ++removed_;
+    RefitUp(leafAt_[std::size_t(at)]);
+  }
+  if (last != item) {
+    const int moved = positionOf_[std::size_t(last)];
+    if (moved >= 0)
+      items_[std::size_t(moved)] = item;
+    positionOf_[std::size_t(item)] = moved;
+  }
+  positionOf_.pop_back();
 }
 
 }  // namespace kelvo::physics::detail

@@ -1,6 +1,8 @@
 #pragma once
 // A bounding-volume tree over item boxes (item i = box i), built by binned surface-area splits
-// and refitted in place when boxes move. Parents come before their children in the node array.
+// and refitted in place when boxes move: all at once, or one item at a time up its path to the
+// root. An item can also leave without a rebuild (its place stays empty until the next Build).
+// Parents come before their children in the node array.
 
 #include <algorithm>
 #include <utility>
@@ -13,8 +15,19 @@ namespace kelvo::physics::detail {
 class Bvh {
  public:
   void Build(const std::vector<Aabb>& boxes);
-  /// Recomputes node boxes from the items' current boxes (same items as the last Build).
+  /// Recomputes node boxes from the items' current boxes (same items as the last Build, less
+  /// the removed ones).
   void Refit(const std::vector<Aabb>& boxes);
+  /// Gives one item a new box and refits the nodes on its path to the root.
+  void Move(int item, const Aabb& box);
+  /// Drops `item`; the highest-numbered item, `last`, takes its number (as a swap-and-pop of the
+  /// boxes does).
+  void RemoveSwapLast(int item, int last);
+  /// Items numbered now (built in, less the removed ones).
+  int Items() const { return static_cast<int>(positionOf_.size()); }
+  /// Items built into the tree, and how many of them have been removed since.
+  int BuiltItems() const { return static_cast<int>(items_.size()); }
+  int RemovedItems() const { return removed_; }
 
   /// Calls visit(item) for every item whose box overlaps `box`.
   template <class F>
@@ -30,7 +43,7 @@ class Bvh {
         continue;
       if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
-          if (itemBoxes_[i].Overlaps(box))
+          if (items_[i] >= 0 && itemBoxes_[i].Overlaps(box))
             visit(items_[i]);
         }
       } else if (top + 2 <= kMaxDepth) {
@@ -76,7 +89,7 @@ class Bvh {
         continue;
       if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
-          if (touches(itemBoxes_[i]))
+          if (items_[i] >= 0 && touches(itemBoxes_[i]))
             visit(items_[i]);
         }
       } else if (top + 2 <= kMaxDepth) {
@@ -95,13 +108,19 @@ class Bvh {
     int right = -1;
     int first = 0;
     int count = 0;  // > 0: a leaf
+    int parent = -1;
   };
   static float SafeInverse(float v) { return v == 0.f ? 0.f : 1.f / v; }
   int BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth);
+  /// Recomputes the boxes of `node` and of its ancestors.
+  void RefitUp(int node);
 
   std::vector<Node> nodes_;
-  std::vector<int> items_;
+  std::vector<int> items_;       // item numbers in leaf order; -1 where an item was removed
   std::vector<Aabb> itemBoxes_;  // items' boxes in leaf order, for a cache-friendly scan
+  std::vector<int> leafAt_;      // per leaf-order position: its leaf node
+  std::vector<int> positionOf_;  // per item number: its leaf-order position
+  int removed_ = 0;
 };
 
 }  // namespace kelvo::physics::detail

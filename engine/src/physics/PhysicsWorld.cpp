@@ -24,6 +24,8 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kLongest = 1e7f;  // sweeps and rays longer than this are cut here
 constexpr int kRebuildAfterRefits = 64;
+// Moved colliders refit their own tree paths while they are at most one in this many.
+constexpr std::size_t kPathRefitShare = 8;
 
 bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -106,6 +108,7 @@ struct PhysicsWorld::Impl {
   // Scratch, reused so that queries allocate nothing once warmed up.
   ConvexPiece query;
   std::vector<int> candidates;
+  std::vector<int> movedEntries;
   std::vector<Found> found;
   std::vector<Collider*> overlaps;
   std::vector<Pair> currentPairs;
@@ -136,7 +139,7 @@ struct PhysicsWorld::Impl {
     if (!structureDirty && !shapesDirty && Transform::GlobalChangeCount() == syncedTransforms) {
       return;
     }
-    bool moved = false;
+    movedEntries.clear();
     const bool shapes = shapesDirty || structureDirty;
     boxes.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -151,7 +154,7 @@ struct PhysicsWorld::Impl {
       }
       Refresh(e, w);
       boxes[i] = e.bounds;
-      moved = true;
+      movedEntries.push_back(int(i));
     }
     syncedTransforms = Transform::GlobalChangeCount();
     shapesDirty = false;
@@ -159,12 +162,21 @@ struct PhysicsWorld::Impl {
       for (std::size_t i = 0; i < entries.size(); ++i)
         boxes[i] = entries[i].bounds;
     }
-    if (structureDirty || (moved && refits >= kRebuildAfterRefits)) {
+    const bool moved = !movedEntries.empty();
+    // A tree with many holes, or refitted often (its splits no longer fit), is built afresh.
+    if (structureDirty || (moved && refits >= kRebuildAfterRefits) ||
+        2 * tree.RemovedItems() > tree.BuiltItems()) {
       tree.Build(boxes);
       structureDirty = false;
       refits = 0;
     } else if (moved) {
-      tree.Refit(boxes);
+      // A few moved colliders refit their own paths; many refit the whole tree at once.
+      if (movedEntries.size() * kPathRefitShare <= entries.size()) {
+        for (int i : movedEntries)
+          tree.Move(i, boxes[std::size_t(i)]);
+      } else {
+        tree.Refit(boxes);
+      }
       ++refits;
     }
   }
@@ -251,16 +263,29 @@ void PhysicsWorld::Remove(Collider& c) {
   auto& entries = impl_->entries;
   const std::size_t slot = std::size_t(c.slot_);
   auto& watch = impl_->watch;
-  if (slot + 1 != entries.size()) {
+  const std::size_t last = entries.size() - 1;
+  auto& boxes = impl_->boxes;
+  if (slot != last) {
     entries[slot] = std::move(entries.back());
     watch[slot] = watch.back();
     entries[slot].collider->slot_ = int(slot);
+    if (last < boxes.size())
+      boxes[slot] = boxes[last];
   }
   entries.pop_back();
   watch.pop_back();
+  if (last < boxes.size())
+    boxes.pop_back();
   c.world_ = nullptr;
   c.slot_ = -1;
-  impl_->structureDirty = true;
+  // The tree drops the collider in place (its slot taken by the last one); a tree out of date
+  // anyway is rebuilt at the next query.
+  if (!impl_->structureDirty && std::size_t(impl_->tree.Items()) == last + 1 &&
+      boxes.size() == entries.size()) {
+    impl_->tree.RemoveSwapLast(int(slot), int(last));
+  } else {
+    impl_->structureDirty = true;
+  }
 }
 
 void PhysicsWorld::ShapeChanged(Collider&) {

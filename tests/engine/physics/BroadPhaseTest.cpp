@@ -1,0 +1,91 @@
+// The broad phase keeps finding what testing every collider finds while colliders move, leave
+// (the tree drops them in place) and come back, and with a collider whose placement is not
+// finite.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace kelvo::physics::test {
+namespace {
+
+class BroadPhaseTest : public PhysicsFixture {
+ protected:
+  void SetUp() override {
+    std::mt19937 rng(5u);
+    std::uniform_real_distribution<float> pos(0.f, 10.f), size(0.2f, 1.5f), turn(0.f, 360.f);
+    for (int i = 0; i < 200; ++i) {
+      boxes.push_back(Box("box" + std::to_string(i), {pos(rng), pos(rng), 0.f},
+                          {size(rng), size(rng), 0.1f}, {0.f, 0.f, turn(rng)}));
+    }
+    for (int i = 0; i < 40; ++i)
+      probes.push_back({pos(rng), pos(rng), 0.f});
+  }
+
+  /// Names of what a box query at each probe finds, broad phase on and off.
+  void ExpectBroadEqualsBrute(const char* when) {
+    for (const Vector3& p : probes) {
+      std::vector<std::string> names[2];
+      for (int broad = 0; broad < 2; ++broad) {
+        World().SetBroadPhase(broad != 0);
+        found.clear();
+        World().OverlapBox(p, {0.7f, 0.4f, 1.f}, Quaternion(1.f, 0.f, 0.f, 0.f), found);
+        for (Collider* c : found)
+          names[broad].push_back(c->gameObject().Name());
+        RaycastHit hit;
+        names[broad].push_back(
+            World().Raycast(p + Vector3(-5.f, 0.f, 0.f), {1.f, 0.f, 0.f}, hit, 20.f)
+                ? "ray:" + hit.collider->gameObject().Name()
+                : "ray:none");
+      }
+      World().SetBroadPhase(true);
+      EXPECT_EQ(names[1], names[0]) << when << " at " << p.x << ", " << p.y;
+    }
+  }
+
+  std::vector<BoxCollider*> boxes;
+  std::vector<Vector3> probes;
+  std::vector<Collider*> found;
+};
+
+TEST_F(BroadPhaseTest, FindsWhatBruteForceFindsThroughMovesRemovalsAndReturns) {
+  ExpectBroadEqualsBrute("built");
+  std::mt19937 rng(9u);
+  std::uniform_real_distribution<float> pos(0.f, 10.f);
+  for (int round = 0; round < 6; ++round) {
+    // A few colliders leave (some for good), a few move, one comes back.
+    for (int k = 0; k < 7; ++k) {
+      BoxCollider* c = boxes[std::size_t(rng() % boxes.size())];
+      if (k % 3 == 0)
+        c->SetEnabled(false);
+      else
+        c->transform().SetPosition({pos(rng), pos(rng), 0.f});
+    }
+    DestroyImmediate(&boxes[std::size_t(round * 11)]->gameObject());
+    boxes.erase(boxes.begin() + round * 11);
+    ExpectBroadEqualsBrute("after a round of changes");
+    boxes[std::size_t(round)]->SetEnabled(true);
+  }
+  ExpectBroadEqualsBrute("at the end");
+}
+
+TEST_F(BroadPhaseTest, ANonFinitePlacementFindsNothingAndHidesNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Box("nan", {nan, 1.f, 0.f}, Vector3(1.f));
+  Box("inf", {inf, -inf, 0.f}, Vector3(1.f));
+  BoxCollider* moving = boxes.front();
+  ExpectBroadEqualsBrute("with non-finite colliders");
+  moving->transform().SetPosition({nan, nan, nan});
+  ExpectBroadEqualsBrute("after a move to NaN");
+  moving->transform().SetPosition({5.f, 5.f, 0.f});
+  ExpectBroadEqualsBrute("after a move back");
+}
+
+}  // namespace
+}  // namespace kelvo::physics::test
