@@ -71,8 +71,8 @@ class BulletBoard {
       const float s = t.length + kFlap;
       auto box = std::make_unique<btBoxShape>(btVector3(kWidth * 0.5f, s * 0.5f, kSlab * 0.5f));
       box->setMargin(0.f);
-      const kelvo::Vector3 centre = t.transform->TransformPoint(
-          {0.f, s * 0.5f, (float(t.order) + 0.25f) * kOrderStep});
+      const kelvo::Vector3 centre =
+          t.transform->TransformPoint({0.f, s * 0.5f, (float(t.order) + 0.25f) * kOrderStep});
       Add(std::move(box), centre, t.transform->Rotation(), kStickableGroup, index++);
     }
     auto catcher = std::make_unique<btBoxShape>(btVector3(kBoard, kBoard, 0.0005f));
@@ -145,9 +145,9 @@ class BulletBoard {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
       if (cp.getDistance() < within) {
-        const btCollisionObject* other =
-            a->getCollisionObject()->getUserIndex() == kQueryIndex ? b->getCollisionObject()
-                                                                   : a->getCollisionObject();
+        const btCollisionObject* other = a->getCollisionObject()->getUserIndex() == kQueryIndex
+                                             ? b->getCollisionObject()
+                                             : a->getCollisionObject();
         out.push_back(other->getUserIndex());
       }
       return 0.f;
@@ -258,11 +258,11 @@ struct Both {
       const bool check = kelvo.World().CheckBox(p.checkCentre, p.checkHalf, p.rotation,
                                                 kelvo::bench::kStickableMask);
       kelvo::physics::RaycastHit hit;
-      const int cast = kelvo.World().BoxCast(p.castCentre, p.castHalf, p.castDirection, hit,
-                                             p.rotation, p.castDistance,
-                                             kelvo::bench::kStickableMask)
-                           ? Index(hit.collider)
-                           : -2;
+      const int cast =
+          kelvo.World().BoxCast(p.castCentre, p.castHalf, p.castDirection, hit, p.rotation,
+                                p.castDistance, kelvo::bench::kStickableMask)
+              ? Index(hit.collider)
+              : -2;
       const bool same = a == b &&
                         check == bullet->CheckBox(p.checkCentre, p.checkHalf, p.rotation) &&
                         cast == bullet->BoxCast(p.castCentre, p.castHalf, p.castDirection,

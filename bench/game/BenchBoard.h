@@ -5,8 +5,8 @@
 // The game's density is 200 tapes on the picture area; larger boards spread over a larger area
 // so that they stay as dense.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>

@@ -66,8 +66,8 @@ void BM_IdleFrameOfTheWholeGame(benchmark::State& state) {
     game.Step();
   const std::size_t allocations = kelvo::bench::Allocations() - before;
   state.counters["allocs"] = static_cast<double>(allocations);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations),
-                                                      benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrameOfTheWholeGame)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 

@@ -15,8 +15,8 @@ namespace {
 using namespace kelvo;
 using namespace kelvo::physics;
 using kelvo::bench::Board;
-using kelvo::bench::Tape;
 using kelvo::bench::kBoard;
+using kelvo::bench::Tape;
 
 Board& TheBoard() {
   static std::unique_ptr<Board> board = std::make_unique<Board>();

@@ -136,8 +136,8 @@ class Board {
                          Layers::Bit(Layers::kPointerDownCatcher))) {
       return -1;
     }
-    return World().SphereCastNonAlloc({hit.point.x, hit.point.y, q.camera.z}, q.kRadius,
-                                      {0, 0, 1}, hits, q.SweepDistance(), kStickableMask);
+    return World().SphereCastNonAlloc({hit.point.x, hit.point.y, q.camera.z}, q.kRadius, {0, 0, 1},
+                                      hits, q.SweepDistance(), kStickableMask);
   }
 
   static std::vector<Vector2> Star(float outer, float inner, int spikes) {
