@@ -44,7 +44,9 @@ void BM_LoadLevel(benchmark::State& state) {
   state.counters["direct covers"] =
       benchmark::Counter(static_cast<double>(covers), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LoadLevel)->ArgName("tapes")->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Fixed iteration counts, so that repetitions can be aggregated whatever the machine's load.
+BENCHMARK(BM_LoadLevel)->ArgName("tapes")->Arg(200)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->ArgName("tapes")->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Pellora::bench
