@@ -11,17 +11,19 @@
 
 namespace kelvo::platform {
 
-// Counts every frame; hands the captured ones to the software rasteriser while their textures
-// are still alive (inside the Render phase).
+// Wants only the captured frames (no draw list is built for the others) and hands them to the
+// software rasteriser while their textures are still alive (inside the Render phase).
 class HeadlessPlatform::Backend final : public render::RenderBackend {
  public:
   explicit Backend(HeadlessPlatform& owner) : owner_(owner) {}
+  bool WantsFrame() const override {
+    const HeadlessPlatform& p = owner_;
+    return p.everyFrame_ || p.engine_.Time().FrameCount() == p.captureFrame_ ||
+           p.engine_.QuitRequested();
+  }
   void Draw(const render::DrawList& list) override {
     Count(list);
     HeadlessPlatform& p = owner_;
-    const int frame = p.engine_.Time().FrameCount();
-    if (!p.everyFrame_ && frame != p.captureFrame_ && !p.engine_.QuitRequested())
-      return;
     if (!p.capture_)
       p.capture_ = render::SdlBackend::CreateSoftware();
     if (!p.capture_)

@@ -73,6 +73,8 @@ void Renderer::RemoveCamera(Camera* camera) {
 }
 
 void Renderer::RenderFrame() {
+  if (!backend_->WantsFrame())
+    return;
   const DrawList& list = BuildFrame();
   backend_->Draw(list);
   ++frames_;

@@ -2,9 +2,9 @@
 // The platform of headless runs: no window and no display. Each frame, at the start of the
 // Input phase, it delivers the scripted events due that frame (pointer events to InputState
 // and the PointerSource, their screen positions mapped to the render target; keys to
-// InputState, quit to Engine::Quit; a step is the driver's to take). Frames are drawn by the
-// Renderer into its null backend; the frame chosen for a screenshot is rasterised with SDL's
-// software renderer.
+// InputState, quit to Engine::Quit; a step is the driver's to take). Only the frames chosen for a
+// screenshot are drawn: the Renderer builds no draw list for the others, and the chosen ones are
+// rasterised with SDL's software renderer.
 
 #include <memory>
 #include <string>

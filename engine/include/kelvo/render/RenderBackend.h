@@ -14,6 +14,9 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   /// Draws one frame's list (main thread).
   virtual void Draw(const DrawList& list) = 0;
+  /// Whether this frame is to be drawn at all; when not, the renderer builds no draw list for
+  /// it (a headless run draws only the frames it captures).
+  virtual bool WantsFrame() const { return true; }
   /// Saves the last frame drawn as a PNG; false (logged) when the backend cannot.
   virtual bool SaveScreenshot(const std::string& path) {
     (void)path;

@@ -5,7 +5,8 @@
 // camera, sorts it (see RenderQueue.h) and builds one DrawList, which the backend then draws.
 //
 // The default backend is the null one (it only counts); the platform layer installs the SDL
-// window or the headless software backend.
+// window or the headless software backend. A frame the backend does not want
+// (RenderBackend::WantsFrame) is neither built nor drawn.
 
 #include <cstdint>
 #include <memory>
