@@ -395,6 +395,9 @@ Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decisio
   }
   if (candidates.empty())
     return nullptr;
+  // Decide once the boxes have settled: a box on its way changes which colours have room.
+  if (m3 && m3->Animating())
+    return nullptr;
   const bool anyBox =
       std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.box; });
   // After failed tries, some decisions (picked by the try and the decision's number) take the
@@ -424,9 +427,6 @@ Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decisio
              std::make_tuple(b.box, b.freesWithBox, b.freesOther, b.index);
     });
   }
-  // Only the holder is left: decide once the boxes have settled (a box may be on its way).
-  if (m3 && m3->Animating())
-    return nullptr;
   if (m3 && !m3->ExistsSpaceFor(candidates.front().tape->ColorSet()))
     return nullptr;  // the holder is full: the level's own check takes over
   return varied([](const Candidate& a, const Candidate& b) {
