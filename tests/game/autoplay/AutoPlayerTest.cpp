@@ -92,6 +92,44 @@ TEST_F(AutoPlayerTest, PrefersATapeWithAnOpenBox) {
   EXPECT_TRUE(AutoPlayer::TapPoint(Game(), *chosen).has_value());
 }
 
+// The level tool's model of this chooser lets a completed box's successor arrive at once; the
+// bot chose while it was still on its way and tapped purple (open box) before green.
+TEST_F(AutoPlayerTest, WaitsForTheNextBoxBeforeChoosing) {
+  Settings(R"("tapeContainerCount": 2)");
+  WriteLevel("Tests/NextBox", false,
+             {{"Purple", -1.2f, 0.f},
+              {"Green", 0.f, -1.f},
+              {"Green", 0.f, 0.f},
+              {"Green", 0.f, 1.f},
+              {"Orange", 1.2f, -1.f},
+              {"Orange", 1.2f, 0.f},
+              {"Orange", 1.2f, 1.f}},
+             {"Orange", "Purple", "Green"});
+  Table({"Tests/NextBox"});
+  Start();  // no bot: only its choice is asked
+  Frames(2);
+  ASSERT_TRUE(RunUntil([&] { return !scene.match3Controller->Animating(); }, 200));
+  const auto orangesLeft = [&] {
+    int left = 0;
+    for (const kelvo::Ref<Tape>& t : CurrentLevel()->Tapes()) {
+      if (t && t->gameObject().Name() == "TapeOrange" && !t->Removed() && !t->Removing()) {
+        ++left;
+        if (t->CanRemove())
+          t->OnPointerDown(t->GetPositionAt(0.5f));
+      }
+    }
+    return left;
+  };
+  ASSERT_TRUE(RunUntil([&] { return orangesLeft() == 0; }, 100));
+  Frames(1);
+  ASSERT_TRUE(scene.match3Controller->Animating());
+  EXPECT_EQ(AutoPlayer::ChooseTape(Game()), nullptr);  // the green box is still to come
+  ASSERT_TRUE(RunUntil([&] { return !scene.match3Controller->Animating(); }, 600));
+  Tape* chosen = AutoPlayer::ChooseTape(Game());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->gameObject().Name(), "TapeGreen");
+}
+
 // A level that always fails used to be retried forever (the stall guard counted failures as
 // level ends): the bot now gives up after its limit of failed tries in a row, saying why.
 TEST_F(AutoPlayerTest, GivesUpOnALevelThatAlwaysFails) {
