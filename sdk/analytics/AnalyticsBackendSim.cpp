@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "kelvo/core/EventLoop.h"
 #include "kelvo/core/Log.h"
 
 namespace sdk {
@@ -44,15 +45,20 @@ void AnalyticsBackendSim::Report(std::vector<Check> checks) {
   if (checks.empty())
     return;
   const DependencyStatus status = ParseStatus(config_.dependencyStatus);
-  // The backend answers on a thread of its own; joined here, so its hand-off to the main thread
-  // is queued before this frame goes on, however the threads are scheduled.
-  std::thread worker([&checks, status] {
+  const auto answer = [&checks, status] {
     for (const Check& check : checks) {
       if (check.completion)
         check.completion(status);
     }
-  });
+  };
+#if KELVO_NO_THREADS
+  answer();  // on the main thread, at the same point of the frame as the joined thread below
+#else
+  // The backend answers on a thread of its own; joined here, so its hand-off to the main thread
+  // is queued before this frame goes on, however the threads are scheduled.
+  std::thread worker(answer);
   worker.join();
+#endif
 }
 
 nlohmann::ordered_json AnalyticsBackendSim::EventRecord(const std::string& name,

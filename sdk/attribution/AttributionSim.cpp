@@ -1,5 +1,6 @@
 #include "sdk/attribution/AttributionSim.h"
 
+#include "kelvo/core/EventLoop.h"
 #include "kelvo/core/Log.h"
 
 namespace sdk {
@@ -120,6 +121,10 @@ void AttributionSim::SimulateAttributionChanged(const AttributionRecord& record,
     changed = config_->attributionChanged;
     attribution_ = record;
   }
+#if KELVO_NO_THREADS
+  for (int i = 0; i < times; ++i)
+    changed(record);  // no threads to race in: one after the other
+#else
   // Each from its own thread, all at once: the callbacks race each other on purpose.
   std::vector<std::thread> threads;
   for (int i = 0; i < times; ++i)
@@ -127,20 +132,26 @@ void AttributionSim::SimulateAttributionChanged(const AttributionRecord& record,
   std::lock_guard lock(mutex_);
   for (std::thread& t : threads)
     threads_.push_back(std::move(t));
+#endif
 }
 
 void AttributionSim::Deliver(std::vector<Callback> callbacks, AttributionRecord record) {
   if (callbacks.empty())
     return;
-  std::thread worker([callbacks = std::move(callbacks), record = std::move(record)] {
+  const auto deliver = [callbacks = std::move(callbacks), record = std::move(record)] {
     for (const Callback& callback : callbacks) {
       if (callback)
         callback(record);
     }
-  });
+  };
+#if KELVO_NO_THREADS
+  deliver();  // on the main thread, at the same point of the frame as the joined thread below
+#else
   // Joined at once: what the callbacks hand to the main thread is queued before this frame goes
   // on, so the frame that sees an attribution does not depend on thread scheduling.
+  std::thread worker(deliver);
   worker.join();
+#endif
 }
 
 void AttributionSim::WaitIdle() {

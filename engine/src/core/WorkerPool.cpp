@@ -2,11 +2,18 @@
 
 #include <exception>
 
+#include "kelvo/core/EventLoop.h"
 #include "kelvo/core/Log.h"
 
 namespace kelvo {
 
 WorkerPool::WorkerPool(unsigned threads) {
+  if (KELVO_NO_THREADS) {
+    // No threads to start: work runs in Post, as after Shutdown (callers hand results back
+    // through the main-thread queue either way).
+    stopping_ = true;
+    return;
+  }
   if (threads == 0)
     threads = 1;
   for (unsigned i = 0; i < threads; ++i)

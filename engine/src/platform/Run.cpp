@@ -7,6 +7,10 @@
 #include "kelvo/platform/HeadlessPlatform.h"
 #include "kelvo/platform/InputScript.h"
 
+#ifdef __EMSCRIPTEN__
+#include "browser/PageRun.h"
+#endif
+
 namespace kelvo::platform {
 namespace {
 
@@ -78,6 +82,10 @@ bool DisplayAvailable(std::string& why) {
 }
 
 int Run(Engine& engine, const EngineConfig& config, const WindowOptions& window) {
+#ifdef __EMSCRIPTEN__
+  if (!config.headless)
+    return RunInPage(engine, config, window);  // returns only when the canvas cannot open
+#endif
   return config.headless ? RunHeadless(engine, config) : RunWindow(engine, config, window);
 }
 

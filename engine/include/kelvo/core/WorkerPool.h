@@ -1,5 +1,6 @@
 #pragma once
 // A few worker threads for file and decode work. Joined at quit: queued work still runs first.
+// A build without threads runs the work in Post.
 
 #include <condition_variable>
 #include <deque>
