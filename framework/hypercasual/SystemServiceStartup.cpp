@@ -412,10 +412,13 @@ std::int64_t SystemService::GetDirectoryCreateTimestamp(const std::string& path)
     if (!std::filesystem::is_directory(path, ec))
       return 0;
     std::int64_t seconds = 0;
+#ifdef STATX_BTIME
     struct statx stx {};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &stx) == 0) {
       seconds = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
-    } else {
+    } else
+#endif
+    {  // no birth time (or no statx, as in the browser): the last modification
       struct stat st {};
       if (stat(path.c_str(), &st) != 0)
         return 0;
