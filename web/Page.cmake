@@ -11,14 +11,17 @@ set(web_link
     -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
+    # Runtime helpers SDL's audio calls from its inline JavaScript (one a line in the file).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.txt"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-    --pre-js "${CMAKE_CURRENT_LIST_DIR}/pre.js"
-    --preload-file "${PELLORA_ASSETS_DIR}@/assets"
-    --exclude-file "*.md")
-set(web_deps "${CMAKE_CURRENT_LIST_DIR}/pre.js")
+    "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/pre.js"
+    "SHELL:--preload-file ${PELLORA_ASSETS_DIR}@/assets"
+    "SHELL:--exclude-file *.md")
+set(web_deps "${CMAKE_CURRENT_LIST_DIR}/pre.js" "${CMAKE_CURRENT_LIST_DIR}/library-functions.txt")
 foreach(font ${web_fonts})
   get_filename_component(name "${font}" NAME)
-  list(APPEND web_link --preload-file "${font}@/fonts/${name}")
+  # SHELL: keeps each repeated option with its file (CMake folds repeated options otherwise).
+  list(APPEND web_link "SHELL:--preload-file ${font}@/fonts/${name}")
   list(APPEND web_deps "${font}")
 endforeach()
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${PELLORA_ASSETS_DIR}/*")

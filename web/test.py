@@ -279,7 +279,8 @@ def main():
         # 1. Two levels by the bot, from a fresh profile.
         started = time.monotonic()
         browser.call("Page.navigate", {"url": url})
-        done = out.wait_for(lambda ls: any(l.startswith("autoplay:") for l in ls), args.timeout)
+        # The bot quits the game when done, which ends the page's frame loop.
+        done = out.wait_for(lambda ls: any(l.startswith("web: stopped") for l in ls), args.timeout)
         levels = [LEVEL_LINE.match(l) for l in out.lines]
         levels = [(int(m.group(1)), m.group(2)) for m in levels if m]
         check("two autoplayed levels complete", done and levels == [(1, "completed"),
@@ -301,7 +302,7 @@ def main():
         browser.call("Page.navigate", {"url": url.replace("&fast=1", "")})
         shown = out.wait_for(lambda ls: any(l.startswith("web: first frame") for l in ls),
                              args.timeout)
-        time.sleep(3)
+        time.sleep(1)  # the bot has just started: the board full of tapes
         shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
         path = os.path.join(args.out, "screenshot.png")
         with open(path, "wb") as f:
@@ -314,6 +315,10 @@ def main():
         check("the screenshot is portrait and not blank",
               shown and height > width and colours >= 8 and canvas and canvas[1] > canvas[0],
               "%s, %dx%d, %d colours, canvas %s" % (path, width, height, colours, canvas))
+        # The frame time in real time: one report, 600 frames in.
+        if out.wait_for(lambda ls: any(l.startswith("web: frame time") for l in ls), 30):
+            figures["frame time (real time)"] = next(
+                l for l in out.lines if l.startswith("web: frame time"))
         out.lines.clear()
         browser.call("Page.navigate", {"url": url})
         out.wait_for(lambda ls: any(LEVEL_LINE.match(l) for l in ls), args.timeout)

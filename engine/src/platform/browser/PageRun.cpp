@@ -43,14 +43,20 @@ struct PageLoop {
     }
     total += end - start;
     longest = std::max(longest, end - start);
-    if (++measured == kReportFrames) {
-      std::printf("web: frame time %.2f ms (mean of %d frames, longest %.2f ms)\n",
-                  total / measured, measured, longest);
-      std::fflush(stdout);
-      measured = 0;
-      total = 0.0;
-      longest = 0.0;
-    }
+    if (++measured == kReportFrames)
+      Report();
+  }
+
+  // The frame times since the last report.
+  void Report() {
+    if (measured == 0)
+      return;
+    std::printf("web: frame time %.2f ms (mean of %d frames, longest %.2f ms)\n", total / measured,
+                measured, longest);
+    std::fflush(stdout);
+    measured = 0;
+    total = 0.0;
+    longest = 0.0;
   }
 
   bool Done() const {
@@ -69,6 +75,7 @@ struct PageLoop {
     last = now;
     if (Done()) {
       emscripten_cancel_main_loop();
+      Report();
       std::printf("web: stopped after %d frames\n", frame);
       std::fflush(stdout);
     }
