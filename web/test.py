@@ -3,10 +3,12 @@
 protocol (on a pipe, so nothing but the standard library is needed) against build/web/ served
 on 127.0.0.1.
 
+  0. A touch (the finger) on the first level's picture peels a tape off.
   1. ?seed=7&autoplay=2&fast=1&log=1: the bot completes two levels (the page's output says so);
      the saves reach IndexedDB.
-  2. A screenshot of the page while it plays: portrait and not blank.
-  3. After a reload the bot's first level is level 3: progress came back from IndexedDB.
+  2. Reloaded without the bot, in real time: a screenshot, portrait and not blank (the board of
+     level 3), and the frame time.
+  3. Loaded again with the bot: its first level is level 3, as IndexedDB kept the progress.
 
 Prints the figures (transferred size, first frame, frame time) and ends with "N passed, M failed".
 """
@@ -222,6 +224,20 @@ def colour_count(width, height, channels, rows):
     return len(seen)
 
 
+def dark_pixels(shot, box):
+    """Pixels as dark as tape within `box` (left, top, right, bottom in pixels) of a PNG."""
+    width, height, channels, rows = png_pixels(shot)
+    left, top, right, bottom = (int(v) for v in box)
+    count = 0
+    for y in range(max(0, top), min(height, bottom), 2):
+        row = rows[y]
+        for x in range(max(0, left), min(width, right), 2):
+            r, g, b = row[x * channels:x * channels + 3]
+            if r < 100 and g < 100 and b < 100:
+                count += 1
+    return count
+
+
 def transferred_size(folder):
     """Bytes of the page's files gzip-compressed, as a server compressing them would send."""
     total = 0
@@ -274,9 +290,42 @@ def main():
     figures = {}
     try:
         browser.open_page()
+        # A phone: 390 x 844 points at two device pixels a point.
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
         out = Output(browser, args.verbose)
 
-        # 1. Two levels by the bot, from a fresh profile.
+        # 0. A finger on the first level: a touch on the middle of the picture, where its three
+        # tapes cross, peels the top one off the board.
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        browser.call("Page.navigate", {"url": url.replace("&autoplay=2&fast=1", "")})
+        shown = out.wait_for(lambda ls: any(l.startswith("web: first frame") for l in ls),
+                             args.timeout)
+        time.sleep(1.5)  # the level has settled
+        rect = browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()") or [0, 0, 1, 1]
+        x, y = rect[0] + rect[2] * 0.5, rect[1] + rect[3] * 0.41
+        ratio = browser.evaluate("window.devicePixelRatio") or 1  # screenshots are in pixels
+        board = tuple(v * ratio for v in (rect[0] + rect[2] * 0.2, rect[1] + rect[3] * 0.2,
+                                          rect[0] + rect[2] * 0.8, rect[1] + rect[3] * 0.6))
+        capture = lambda: base64.b64decode(
+            browser.call("Page.captureScreenshot", {"format": "png"})["data"])
+        before = dark_pixels(capture(), board)
+        browser.call("Input.dispatchTouchEvent",
+                     {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        time.sleep(0.1)
+        browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(1.0)
+        after = dark_pixels(capture(), board)
+        check("a touch peels a tape", shown and before > 100 and after < before * 0.85,
+              "tape pixels on the board %d before, %d after" % (before, after))
+        browser.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        first = [l for l in out.lines if l.startswith("web: first frame")]
+        figures["first frame (first load, fresh profile)"] = first[0] if first else "none"
+
+        # 1. Two levels by the bot.
+        out.lines.clear()
         started = time.monotonic()
         browser.call("Page.navigate", {"url": url})
         # The bot quits the game when done, which ends the page's frame loop.
@@ -293,16 +342,16 @@ def main():
             time.sleep(0.1)
         first = [l for l in out.lines if l.startswith("web: first frame")]
         frames = [l for l in out.lines if l.startswith("web: frame time")]
-        figures["first frame"] = first[0] if first else "none"
+        figures["first frame (second load)"] = first[0] if first else "none"
         figures["frame time (fast)"] = frames[-1] if frames else "none"
 
-        # 2 and 3. Reloaded: the progress is back and the bot starts at level 3; a screenshot of
-        # the page while it plays in real time.
+        # 2. Reloaded; a screenshot of the page in real time.
         out.lines.clear()
-        browser.call("Page.navigate", {"url": url.replace("&fast=1", "")})
+        # Without the bot, so that the progress stays at level 3 for the next load.
+        browser.call("Page.navigate", {"url": url.replace("&autoplay=2&fast=1", "")})
         shown = out.wait_for(lambda ls: any(l.startswith("web: first frame") for l in ls),
                              args.timeout)
-        time.sleep(1)  # the bot has just started: the board full of tapes
+        time.sleep(1)
         shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
         path = os.path.join(args.out, "screenshot.png")
         with open(path, "wb") as f:
@@ -315,10 +364,12 @@ def main():
         check("the screenshot is portrait and not blank",
               shown and height > width and colours >= 8 and canvas and canvas[1] > canvas[0],
               "%s, %dx%d, %d colours, canvas %s" % (path, width, height, colours, canvas))
-        # The frame time in real time: one report, 600 frames in.
+        # The frame time in real time, idle on the board: one report, 300 frames in.
         if out.wait_for(lambda ls: any(l.startswith("web: frame time") for l in ls), 30):
-            figures["frame time (real time)"] = next(
+            figures["frame time (real time, idle)"] = next(
                 l for l in out.lines if l.startswith("web: frame time"))
+
+        # 3. Loaded again with the bot, which starts where the progress says.
         out.lines.clear()
         browser.call("Page.navigate", {"url": url})
         out.wait_for(lambda ls: any(LEVEL_LINE.match(l) for l in ls), args.timeout)

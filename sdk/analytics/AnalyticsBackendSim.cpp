@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "kelvo/core/EventLoop.h"
+#include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
 
 namespace sdk {

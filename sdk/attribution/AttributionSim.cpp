@@ -1,6 +1,6 @@
 #include "sdk/attribution/AttributionSim.h"
 
-#include "kelvo/core/EventLoop.h"
+#include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
 
 namespace sdk {

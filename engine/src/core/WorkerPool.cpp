@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "kelvo/core/EventLoop.h"
+#include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
 
 namespace kelvo {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kelvo/core/EventLoop.h"
+#include "kelvo/core/BrowserBuild.h"
 
 namespace kelvo::platform {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // In fast mode, frames run back to back for this long before the page gets its turn.
 constexpr double kFastSliceMs = 12.0;
 // Frame times are reported over this many frames.
-constexpr int kReportFrames = 600;
+constexpr int kReportFrames = 300;
 
 // What the loop needs between animation frames. The page's callbacks run below the stack that
 // started the loop, so this lives on the heap; it stays for the page's life.
