@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/hybridcasual/InputBlocker.h"
@@ -353,6 +355,13 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
     const MainScene scene = build();
     auto* sound = Orvik::HyperCasual::SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
+    // The music's clip loads on a worker thread: give it real time, not only frames, on a busy
+    // machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sound->BgmPlaying() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine_->RunFrames(1);
+    }
     EXPECT_TRUE(sound->BgmPlaying());
     EXPECT_EQ(sound->BgmName().value_or(""), "bgm_main");
     EXPECT_EQ(symbolsShown(scene), 0);  // off by default
