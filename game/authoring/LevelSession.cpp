@@ -9,6 +9,7 @@
 #include "game/GameTypes.h"
 #include "game/board/Level.h"
 #include "game/board/LevelValidator.h"
+#include "game/loop/LevelTable.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/physics/RegisterTypes.h"
@@ -163,6 +164,19 @@ std::vector<std::string> LevelSession::TakeLog() {
   std::vector<std::string> out;
   out.swap(log_);
   return out;
+}
+
+std::shared_ptr<LevelTable> LevelSession::LoadTable(const std::string& tableName,
+                                                    std::string& error) {
+  std::string name = tableName;
+  if (name.rfind("LevelTables/", 0) == 0)
+    name = name.substr(12);
+  std::shared_ptr<LevelTable> table = LevelTable::Load(name);
+  if (!table || table->Count() == 0) {
+    error = "LevelTables/" + name + ": cannot be read or is empty";
+    return nullptr;
+  }
+  return table;
 }
 
 }  // namespace Pellora::Authoring

@@ -99,14 +99,9 @@ double LevelStats::Figures::PeakHolder() const {
 
 bool LevelStats::LoadTable(LevelSession& session, const std::string& tableName,
                            std::vector<Entry>& entries, std::string& error) {
-  std::string name = tableName;
-  if (name.rfind("LevelTables/", 0) == 0)
-    name = name.substr(12);
-  const std::shared_ptr<LevelTable> table = LevelTable::Load(name);
-  if (!table || table->Count() == 0) {
-    error = "LevelTables/" + name + ": cannot be read or is empty";
+  const std::shared_ptr<LevelTable> table = session.LoadTable(tableName, error);
+  if (!table)
     return false;
-  }
   entries.clear();
   for (int i = 0; i < table->Count(); ++i) {
     Entry e;

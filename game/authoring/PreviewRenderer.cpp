@@ -158,14 +158,9 @@ bool PreviewRenderer::RenderLevel(LevelSession& session,
 bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tableName, int columns,
                                   const std::string& pngPath, std::string& error,
                                   const std::vector<LevelStats::Figures>& figures) {
-  std::string name = tableName;
-  if (name.rfind("LevelTables/", 0) == 0)
-    name = name.substr(12);
-  const std::shared_ptr<LevelTable> table = LevelTable::Load(name);
-  if (!table || table->Count() == 0) {
-    error = "LevelTables/" + name + ": cannot be read or is empty";
+  const std::shared_ptr<LevelTable> table = session.LoadTable(tableName, error);
+  if (!table)
     return false;
-  }
   const int count = table->Count();
   columns = std::clamp(columns, 1, count);
   const int rows = (count + columns - 1) / columns;
