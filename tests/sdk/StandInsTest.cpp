@@ -16,27 +16,14 @@
 #include "sdk/attribution/AttributionSim.h"
 #include "sdk/device/DeviceSim.h"
 #include "sdk/review/ReviewSim.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using namespace Orvik::HyperCasual;
 
-/// Warnings logged while alive.
-class Warnings {
- public:
-  Warnings()
-      : sub_([this](kelvo::LogLevel level, const std::string& m, const std::string&) {
-          if (level == kelvo::LogLevel::Warning)
-            lines.push_back(m);
-        }) {}
-  std::vector<std::string> lines;
-
- private:
-  kelvo::LogSubscription sub_;
-};
-
 TEST(SdkConfigTest, ReadsGroupsAndKeepsDefaultsForBadValues) {
-  Warnings warnings;
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   const auto c = sdk::SdkConfig::FromJson(
       R"({"seed": 9, "device": {"platform": "android", "offline": "yes"},
           "ads": {"loadFailRate": 0.5, "countryCode": "cn"},
@@ -50,17 +37,17 @@ TEST(SdkConfigTest, ReadsGroupsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(c.attribution.costAmount, 12.5);
   EXPECT_EQ(c.attribution.installReferrer, "{}");
   EXPECT_EQ(c.review.launchError, "NoError");
-  ASSERT_EQ(warnings.lines.size(), 2u);
-  EXPECT_NE(warnings.lines[0].find("device.offline"), std::string::npos);
-  EXPECT_NE(warnings.lines[1].find("\"review\""), std::string::npos);
+  ASSERT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(), 2u);
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("device.offline"), std::string::npos);
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[1].find("\"review\""), std::string::npos);
 }
 
 TEST(SdkConfigTest, UnreadableTextWarnsOnceAndGivesTheDefaults) {
   for (const char* text : {"{ not json", "[1, 2]", "", "\xff\xfe"}) {
-    Warnings warnings;
+    testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
     const auto c = sdk::SdkConfig::FromJson(text, "sdk.json");
-    EXPECT_EQ(warnings.lines.size(), 1u) << text;
-    EXPECT_NE(warnings.lines[0].find("sdk.json"), std::string::npos);
+    EXPECT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(), 1u) << text;
+    EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("sdk.json"), std::string::npos);
     EXPECT_EQ(c.ads.countryCode, "us");
     EXPECT_EQ(c.device.platform, "desktop");
   }
@@ -70,7 +57,7 @@ TEST(SdkConfigTest, FlagsOverrideTheFileAndBadNumbersAreIgnored) {
   const auto dir = std::filesystem::temp_directory_path() / "sdk_config_flags";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "sdk.json") << R"({"ads": {"countryCode": "jp", "adDuration": 4}})";
-  Warnings warnings;
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   const auto c = sdk::SdkConfig::Load(
       dir.string(), {"--offline", "--country", "cn", "--ad-fail-rate", "x", "--platform", "ios",
                      "--ad-reward-after-hidden", "--unknown", "--language", "zh_TW"});
@@ -82,7 +69,7 @@ TEST(SdkConfigTest, FlagsOverrideTheFileAndBadNumbersAreIgnored) {
   EXPECT_EQ(c.device.platform, "ios");
   EXPECT_EQ(c.device.language, "zh_TW");
   EXPECT_EQ(c.dataFolder, dir.string());
-  EXPECT_EQ(warnings.lines.size(), 1u);
+  EXPECT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(), 1u);
   std::filesystem::remove_all(dir);
 }
 

@@ -18,14 +18,17 @@ inline sdk::SdkConfig StandInConfig(const kelvo::Engine& engine) {
   return config;
 }
 
-/// Installs every simulator of `config` into the current engine.
-inline void InstallStandIns(const sdk::SdkConfig& config) {
-  Orvik::HyperCasual::OutsideServices::Current().Replace(sdk::MakeStandIns(config));
+/// Installs every simulator of `config` into the current engine; the set lets a test script
+/// them.
+inline Orvik::HyperCasual::OutsideServiceSet InstallStandIns(const sdk::SdkConfig& config) {
+  Orvik::HyperCasual::OutsideServiceSet set = sdk::MakeStandIns(config);
+  Orvik::HyperCasual::OutsideServices::Current().Replace(set);
+  return set;
 }
 
 /// Installs the simulators configured as the program would for `engine`.
-inline void InstallStandIns(const kelvo::Engine& engine) {
-  InstallStandIns(StandInConfig(engine));
+inline Orvik::HyperCasual::OutsideServiceSet InstallStandIns(const kelvo::Engine& engine) {
+  return InstallStandIns(StandInConfig(engine));
 }
 
 }  // namespace testing_support

@@ -106,9 +106,9 @@ TEST_F(PrefabTest, InstantiatedCopiesAreLiveAndPointIntoThemselves) {
   ASSERT_NE(placed, nullptr);
   EXPECT_NEAR(placed->Find("Stage")->transform().Position().x, 3.f, 1e-5f);  // (0, 1) turned
 
-  LogCapture log;
+  LogCapture log = QuietWarnings();
   EXPECT_EQ(Instantiate(std::shared_ptr<Prefab>{}), nullptr);
-  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 TEST_F(PrefabTest, LoadsTextAssets) {
@@ -150,12 +150,12 @@ TEST_P(BadInputTest, GivesNullAndOneLogLineNamingTheFileAndPlace) {
     assets.Write(name, content);
   Engine engine(ConfigFor(assets.Path(), data.Path()));
   const std::size_t objectsBefore = Object::LiveCount();
-  LogCapture log;
+  LogCapture log = QuietWarnings();
 
   const bool loaded = c.data ? Resources::Load<ColorSet>(c.load) != nullptr
                              : Resources::Load<Prefab>(c.load) != nullptr;
   EXPECT_FALSE(loaded);
-  const auto lines = log.Lines();
+  const auto lines = log.Messages();
   ASSERT_EQ(lines.size(), 1u) << c.what;
   for (const std::string& part : c.expect) {
     EXPECT_NE(lines[0].find(part), std::string::npos)

@@ -58,7 +58,7 @@ TEST_F(ResourcesTest, LoadAsyncOfAPrefabBuildsItOnTheMainThreadAndShares) {
 }
 
 TEST_F(ResourcesTest, LoadAsyncOfACachedOrMissingAssetStillCompletesNextFrame) {
-  LogCapture log;
+  LogCapture log = QuietWarnings();
   auto cached = Resources::Load<TextAsset>("Texts/version");
   auto again = Resources::LoadAsync<TextAsset>("Texts/version");
   auto missing = Resources::LoadAsync<TextAsset>("Texts/none");
@@ -70,8 +70,8 @@ TEST_F(ResourcesTest, LoadAsyncOfACachedOrMissingAssetStillCompletesNextFrame) {
   EXPECT_TRUE(missing.IsDone());
   EXPECT_TRUE(missingCalled);
   EXPECT_NE(missing.Error().find("Texts/none"), std::string::npos);
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("Texts/none.txt"), std::string::npos);
+  ASSERT_EQ(log.Messages().size(), 1u);
+  EXPECT_NE(log.Messages()[0].find("Texts/none.txt"), std::string::npos);
 }
 
 TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatIsStillReferenced) {

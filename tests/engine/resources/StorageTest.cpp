@@ -39,12 +39,12 @@ TEST_P(AtomicFileFaultTest, AFailedWriteLeavesTheOldFileWhole) {
   const std::string target = dir / "save.json";
   ASSERT_TRUE(AtomicFile::Write(target, "old content"));
   const std::string big(300 * 1024, 'n');  // several chunks, so a write can stop half way
-  LogCapture log;
+  LogCapture log = QuietWarnings();
   EXPECT_FALSE(AtomicFile::Write(target, big, GetParam().hook));
   EXPECT_EQ(AtomicFile::Read(target), std::optional<std::string>("old content"));
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"save.json"}));  // no temp left
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("save.json"), std::string::npos);
+  ASSERT_EQ(log.Messages().size(), 1u);
+  EXPECT_NE(log.Messages()[0].find("save.json"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,12 +86,12 @@ TEST(AtomicFileTest, WritesIntoNewFoldersAndReadsMissingFilesAsNothing) {
 
 TEST(AtomicFileTest, AFailedFolderSyncStillSavesWithAWarning) {
   TempDir dir;
-  LogCapture log;
+  LogCapture log = QuietWarnings();
   EXPECT_TRUE(AtomicFile::Write(dir / "x", "new", [](AtomicFile::Step s, std::size_t) {
     return s != AtomicFile::Step::SyncFolder;
   }));
   EXPECT_EQ(AtomicFile::Read(dir / "x"), std::optional<std::string>("new"));
-  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 class PreferencesTest : public ::testing::Test {
@@ -138,9 +138,9 @@ TEST_F(PreferencesTest, AnUnreadableFileIsSetAsideBeforeItIsReplaced) {
   data.Write(PreferenceStore::kFileName, "{\"level\": 3, ");
   {
     Engine engine(ConfigFor(TestDataDir(), data.Path()));
-    LogCapture log;
+    LogCapture log = QuietWarnings();
     EXPECT_EQ(Preferences::GetInt("level", -1), -1);
-    EXPECT_EQ(log.Lines().size(), 2u);  // the error, and where the file was kept
+    EXPECT_EQ(log.Messages().size(), 2u);  // the error, and where the file was kept
     EXPECT_EQ(AtomicFile::Read(data / "prefs.json.damaged-1"),
               std::optional<std::string>("{\"level\": 3, "));
     Preferences::SetInt("level", 4);
@@ -254,10 +254,10 @@ TEST(JsonUtilityTest, AWrongTypeFailsTheWholeReadAndNamesTheKey) {
     EXPECT_NE(error.find(c.where), std::string::npos) << c.json << " -> " << error;
     EXPECT_EQ(r.level, 77) << "record changed by a failed read of " << c.json;
   }
-  LogCapture log;
+  LogCapture log = QuietWarnings();
   Record r;
   EXPECT_FALSE(JsonUtility::FromJsonOverwrite(R"({"sound": 1})", r));
-  EXPECT_EQ(log.Lines().size(), 1u);  // without an error string the failure is logged
+  EXPECT_EQ(log.Messages().size(), 1u);  // without an error string the failure is logged
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Resources.h"
+#include "support/LogCapture.h"
 
 namespace kelvo::test {
 
@@ -114,29 +114,12 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// Collects the log lines of warning level and above while it lives (any thread).
-class LogCapture {
- public:
-  LogCapture()
-      : sub_([this](LogLevel level, const std::string& message, const std::string&) {
-          if (level < LogLevel::Warning)
-            return;
-          std::lock_guard lock(mutex_);
-          lines_.push_back(message);
-        }) {
-    Log::SetPrintLevel(LogLevel::Exception);  // keep the test output quiet
-  }
-  ~LogCapture() { Log::SetPrintLevel(LogLevel::Info); }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
+using testing_support::LogCapture;
 
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-  LogSubscription sub_;
-};
+/// The warnings and errors logged while it lives, kept off the test output.
+inline LogCapture QuietWarnings() {
+  return LogCapture(LogLevel::Warning, LogCapture::Output::Hidden);
+}
 
 /// A test-name form of a case description ("missing file" -> "missing_file").
 inline std::string CaseName(std::string what) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "framework/system/LogCapture.h"
+#include "support/LogCapture.h"
 #include "kelvo/core/Log.h"
 
 namespace Orvik::HyperCasual {
@@ -43,7 +43,7 @@ std::vector<std::optional<AbTestEntry>> CreateWith(std::function<void(ScriptedTe
 }
 
 TEST(AbTestsBase, EntriesLandInTheirSlots) {
-  test::LogCapture log;
+  testing_support::LogCapture log;
   const auto slots = CreateWith([](ScriptedTests& t) {
     t.Register("Coins", {"10", "20"});
     t.Register("Speed", {"slow", "fast"});
@@ -69,7 +69,7 @@ TEST(AbTestsBase, RunningTestWinsItsSlotOverSettled) {
       {{"on"}, {"off"}, "SpeedNew", false},
   };
   for (const Case& c : cases) {
-    test::LogCapture log;
+    testing_support::LogCapture log;
     const auto slots = CreateWith([&](ScriptedTests& t) {
       t.Register("Speed", c.speed);
       t.Register("SpeedNew", c.speedNew);
@@ -84,7 +84,7 @@ TEST(AbTestsBase, RunningTestWinsItsSlotOverSettled) {
 }
 
 TEST(AbTestsBase, RepeatedPrefixKeepsTheFirstRegistration) {
-  test::LogCapture log;
+  testing_support::LogCapture log;
   const auto slots = CreateWith([](ScriptedTests& t) {
     t.Register("Hint", {"on"});
     t.Register("Hint", {"on", "off"});
@@ -95,7 +95,7 @@ TEST(AbTestsBase, RepeatedPrefixKeepsTheFirstRegistration) {
 }
 
 TEST(AbTestsBase, RefusesUnknownPrefixesAndOversizedSets) {
-  test::LogCapture log;
+  testing_support::LogCapture log;
   const auto unknown = CreateWith([](ScriptedTests& t) { t.Register("Nope", {"a", "b"}); });
   EXPECT_TRUE(unknown.empty());
   EXPECT_TRUE(log.Contains(kelvo::LogLevel::Exception, "names no test: Nope"));

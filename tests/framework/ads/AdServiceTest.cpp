@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/device/ServiceTestFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/Analytics.h"
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/GameObject.h"
@@ -11,8 +12,8 @@
 namespace {
 
 using namespace Orvik::HyperCasual;
-using testing_services::RecordingFirebase;
-using testing_services::ServicesTest;
+using testing_support::RecordingAnalytics;
+using testing_support::ServicesFixture;
 
 class TestKeys : public AdKeys {
  public:
@@ -22,10 +23,10 @@ class TestKeys : public AdKeys {
   std::optional<std::string> AdjustLevelEndEventToken() const override { return ""; }
 };
 
-class AdServiceTest : public ServicesTest {
+class AdServiceTest : public ServicesFixture {
  protected:
   void SetUp() override {
-    ServicesTest::SetUp();
+    ServicesFixture::SetUp();
     MakeService();
   }
 
@@ -36,20 +37,20 @@ class AdServiceTest : public ServicesTest {
     service->emergencyNextButton = button;
     wrapper = root->AddComponent<AdjustWrapper>();
     analytics = std::make_shared<Analytics>(kelvo::Ref<AdjustWrapper>(wrapper));
-    firebase = std::make_shared<RecordingFirebase>();
+    firebase = std::make_shared<RecordingAnalytics>();
     analytics->SetFirebase(firebase);
   }
 
   /// Starts the service and steps until it is ready.
   void Start(std::shared_ptr<const AdKeys> keys = std::make_shared<TestKeys>()) {
     service->StartRoutine(service->CoStart(nullptr, analytics, std::move(keys)));
-    ASSERT_TRUE(StepUntil([&] { return service->Ready(); }));
+    ASSERT_TRUE(ServicesFixture::FramesUntil([&] { return service->Ready(); }));
   }
 
   /// Per-frame driving as the system service does it.
   void Frames(int n, float dt = kDt) {
     for (int i = 0; i < n; ++i) {
-      engine->Step(dt);
+      Engine().Step(dt);
       service->ManualUpdate();
     }
   }
@@ -63,7 +64,7 @@ class AdServiceTest : public ServicesTest {
   kelvo::GameObject* button = nullptr;
   AdjustWrapper* wrapper = nullptr;
   std::shared_ptr<Analytics> analytics;
-  std::shared_ptr<RecordingFirebase> firebase;
+  std::shared_ptr<RecordingAnalytics> firebase;
 };
 
 TEST_F(AdServiceTest, StartHidesTheButtonWaitsForTheSdkAndLoadsTheInterstitialFirst) {
@@ -73,7 +74,7 @@ TEST_F(AdServiceTest, StartHidesTheButtonWaitsForTheSdkAndLoadsTheInterstitialFi
   EXPECT_FALSE(service->Ready());
   // The game asks for a reward ad right after start-up; the start routine must not undo it.
   service->LoadRewarded();
-  ASSERT_TRUE(StepUntil([&] { return service->Ready(); }));
+  ASSERT_TRUE(ServicesFixture::FramesUntil([&] { return service->Ready(); }));
   EXPECT_FLOAT_EQ(service->InterstitialLoadTimer(), AdService::kSoon);
   EXPECT_FLOAT_EQ(service->RewardedLoadTimer(), AdService::kSoon);
   // The rewarded request holds back the interstitial until the rewarded ad is ready.
@@ -83,17 +84,17 @@ TEST_F(AdServiceTest, StartHidesTheButtonWaitsForTheSdkAndLoadsTheInterstitialFi
   ASSERT_TRUE(FramesUntil([&] { return service->RewardedReady(); }));
   ASSERT_TRUE(FramesUntil([&] { return service->InterstitialReady(); }));
   EXPECT_EQ(service->InterstitialLoadFailCount(), 0);
-  EXPECT_TRUE(logs.Has("LoadRewarded"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "LoadRewarded"));
 }
 
 TEST_F(AdServiceTest, NothingIsUpdatedBeforeTheSdkIsInitialised) {
-  ads->Config().initDelay = 1e9f;
+  Ads().Config().initDelay = 1e9f;
   service->StartRoutine(service->CoStart(nullptr, analytics, std::make_shared<TestKeys>()));
   service->LoadRewarded();
   Frames(120);
   EXPECT_FALSE(service->Ready());
   EXPECT_FLOAT_EQ(service->RewardedLoadTimer(), AdService::kSoon);
-  EXPECT_TRUE(ads->Units().empty());
+  EXPECT_TRUE(Ads().Units().empty());
 }
 
 TEST_F(AdServiceTest, LoadFailuresBackOffExponentiallyAndLogEachWait) {
@@ -106,19 +107,19 @@ TEST_F(AdServiceTest, LoadFailuresBackOffExponentiallyAndLogEachWait) {
     service->OnInterstitialLoadFailed();
     EXPECT_FLOAT_EQ(service->InterstitialLoadTimer(), expected[i]);
   }
-  EXPECT_TRUE(logs.Has("Rewarded Load Failed: 1 t=2"));
-  EXPECT_TRUE(logs.Has("Rewarded Load Failed: 6 t=64"));
-  EXPECT_TRUE(logs.Has("Interstitial Load Failed: 5 t=32"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "Rewarded Load Failed: 1 t=2"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "Rewarded Load Failed: 6 t=64"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "Interstitial Load Failed: 5 t=32"));
 }
 
 TEST_F(AdServiceTest, FailingSdkRetriesAfterTheBackOffAndResetsOnSuccess) {
   Start();
-  ads->ForceLoadFailures(2);
+  Ads().ForceLoadFailures(2);
   service->LoadRewarded();
   ASSERT_TRUE(FramesUntil([&] { return service->RewardedLoadFailCount() == 1; }));
-  const int loadsAfterFirst = ads->FindUnit("3333cccc4444dddd")->loads;
+  const int loadsAfterFirst = Ads().FindUnit("3333cccc4444dddd")->loads;
   Frames(static_cast<int>(1.9f / kDt));  // inside the 2 s wait: no new load
-  EXPECT_EQ(ads->FindUnit("3333cccc4444dddd")->loads, loadsAfterFirst);
+  EXPECT_EQ(Ads().FindUnit("3333cccc4444dddd")->loads, loadsAfterFirst);
   ASSERT_TRUE(FramesUntil([&] { return service->RewardedLoadFailCount() == 2; }));
   EXPECT_NEAR(service->RewardedLoadTimer(), 4.f, 2 * kDt);  // set this frame, then counted
   ASSERT_TRUE(FramesUntil([&] { return service->RewardedReady(); }));
@@ -160,26 +161,26 @@ TEST_F(AdServiceTest, LoadRewardedCutsABackOffButNotALoadOrAReadyAd) {
 
 TEST_F(AdServiceTest, WithoutInternetEveryLoadFailsAtOnceFromTwoSeconds) {
   Start();
-  device->SetOffline(true);
+  Device().SetOffline(true);
   for (int i = 0; i < 3; ++i)
     service->OnRewardedLoadFailed();  // an earlier streak
   service->LoadRewarded();
   Frames(1);
   EXPECT_EQ(service->RewardedLoadFailCount(), 1);
   EXPECT_FLOAT_EQ(service->RewardedLoadTimer(), 2.f);
-  EXPECT_EQ(ads->FindUnit("3333cccc4444dddd"), nullptr);  // the SDK was never asked
+  EXPECT_EQ(Ads().FindUnit("3333cccc4444dddd"), nullptr);  // the SDK was never asked
 }
 
 TEST_F(AdServiceTest, OfflineTheBannerIsNotLoadedAndPaysNothingUntilTheConnectionReturns) {
-  device->SetOffline(true);
+  Device().SetOffline(true);
   Start();
   Frames(600);                             // ten seconds: several banner refreshes' worth
-  EXPECT_TRUE(ads->BannerUnit().empty());  // the SDK was never asked for a banner
-  EXPECT_FALSE(ads->BannerVisible());
+  EXPECT_TRUE(Ads().BannerUnit().empty());  // the SDK was never asked for a banner
+  EXPECT_FALSE(Ads().BannerVisible());
   EXPECT_EQ(firebase->Count("ov_revenue"), 0);
 
-  device->SetOffline(false);
-  ASSERT_TRUE(FramesUntil([&] { return ads->BannerVisible(); }));
+  Device().SetOffline(false);
+  ASSERT_TRUE(FramesUntil([&] { return Ads().BannerVisible(); }));
   EXPECT_GT(firebase->Count("ov_revenue"), 0);
 }
 
@@ -210,7 +211,7 @@ TEST_F(AdServiceTest, InterstitialPlaysReportsRevenueAndReloadsAtOnce) {
   }
   EXPECT_EQ(revenues, 1);
   std::vector<AdRevenueRecord> records;
-  for (const auto& r : attribution->AdRevenues()) {
+  for (const auto& r : Attribution().AdRevenues()) {
     if (r.placement == "completed_3")
       records.push_back(r);
   }
@@ -247,7 +248,7 @@ TEST_F(AdServiceTest, RevenueEventsFollowTheAnalyticsOrder) {
   service->OnRewardedRevenuePaid(info);
   service->OnBannerRevenuePaid(info);
   EXPECT_EQ(firebase->events.size(), 2u);
-  EXPECT_EQ(attribution->AdRevenues().size(), 1u);
+  EXPECT_EQ(Attribution().AdRevenues().size(), 1u);
 }
 
 struct RewardOrderCase {
@@ -259,7 +260,7 @@ class RewardOrderTest : public AdServiceTest,
                         public ::testing::WithParamInterface<RewardOrderCase> {};
 
 TEST_P(RewardOrderTest, RewardedAdGrantsItsRewardWhenItCloses) {
-  ads->Config().rewardAfterHidden = GetParam().rewardAfterHidden;
+  Ads().Config().rewardAfterHidden = GetParam().rewardAfterHidden;
   Start();
   service->LoadRewarded();
   ASSERT_TRUE(FramesUntil([&] { return service->RewardedReady(); }));
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Order, RewardOrderTest,
                                            RewardOrderCase{true, false}));
 
 TEST_F(AdServiceTest, AnAdThatNeverClosesGetsTheEmergencyButtonAfterFiveSeconds) {
-  ads->Config().neverHiddenRate = 1.f;
+  Ads().Config().neverHiddenRate = 1.f;
   Start();
   ASSERT_TRUE(FramesUntil([&] { return service->InterstitialReady(); }));
   auto handle = service->StartRoutine(service->CoShowInterstitial("failed_2"));
@@ -298,7 +299,7 @@ TEST_F(AdServiceTest, AnAdThatNeverClosesGetsTheEmergencyButtonAfterFiveSeconds)
 }
 
 TEST_F(AdServiceTest, DisplayFailureReportsAnErrorAndReloadsAtOnce) {
-  ads->Config().displayFailRate = 1.f;
+  Ads().Config().displayFailRate = 1.f;
   Start();
   ASSERT_TRUE(FramesUntil([&] { return service->InterstitialReady(); }));
   auto handle = service->StartRoutine(service->CoShowInterstitial("retry_5"));
@@ -314,35 +315,35 @@ TEST_F(AdServiceTest, DisplayFailureReportsAnErrorAndReloadsAtOnce) {
 }
 
 TEST_F(AdServiceTest, EachAdReportsOneClickAndTheBannerOnePerImpression) {
-  ads->Config().neverHiddenRate = 1.f;
+  Ads().Config().neverHiddenRate = 1.f;
   Start();
   ASSERT_TRUE(FramesUntil([&] { return service->InterstitialReady(); }));
   service->StartRoutine(service->CoShowInterstitial("completed_1"));
   Frames(1);
-  ads->Click();
-  ads->Click();
+  Ads().Click();
+  Ads().Click();
   EXPECT_EQ(firebase->Count("ov_ad_click"), 1);
   EXPECT_EQ(firebase->events.back().Parameters[0].StringValue, "interstitial");
 
-  ASSERT_TRUE(ads->BannerVisible());
-  ads->ClickBanner();
-  ads->ClickBanner();
+  ASSERT_TRUE(Ads().BannerVisible());
+  Ads().ClickBanner();
+  Ads().ClickBanner();
   EXPECT_EQ(firebase->Count("ov_ad_click"), 2);
-  ads->RefreshBanner();  // the next impression pays
-  ads->ClickBanner();
+  Ads().RefreshBanner();  // the next impression pays
+  Ads().ClickBanner();
   EXPECT_EQ(firebase->Count("ov_ad_click"), 3);
 }
 
 TEST_F(AdServiceTest, TheBannerShowsOnItsFirstLoadOnlyAndHidesOnRequest) {
   Start();
-  ASSERT_TRUE(FramesUntil([&] { return ads->BannerVisible(); }));
-  EXPECT_EQ(ads->BannerColor(), kelvo::Color(0.75f, 0.75f, 0.75f, 0.75f));
+  ASSERT_TRUE(FramesUntil([&] { return Ads().BannerVisible(); }));
+  EXPECT_EQ(Ads().BannerColor(), kelvo::Color(0.75f, 0.75f, 0.75f, 0.75f));
   service->HideBanner();
   Frames(1);
-  EXPECT_FALSE(ads->BannerVisible());
-  ads->RefreshBanner();  // a later load does not show it again
+  EXPECT_FALSE(Ads().BannerVisible());
+  Ads().RefreshBanner();  // a later load does not show it again
   Frames(1);
-  EXPECT_FALSE(ads->BannerVisible());
+  EXPECT_FALSE(Ads().BannerVisible());
 }
 
 TEST_F(AdServiceTest, KeysWithoutIdsSetUpNothing) {
@@ -351,7 +352,7 @@ TEST_F(AdServiceTest, KeysWithoutIdsSetUpNothing) {
   EXPECT_FALSE(service->RewardedReadyInternal());
   service->LoadRewarded();
   Frames(200);
-  EXPECT_TRUE(ads->BannerUnit().empty());
+  EXPECT_TRUE(Ads().BannerUnit().empty());
   service->StartRoutine(service->CoShowInterstitial("completed_1"));
   EXPECT_TRUE(firebase->events.empty());  // no id: no "not ready" report either
 }
@@ -364,7 +365,7 @@ struct CountryCase {
 class CountryTest : public AdServiceTest, public ::testing::WithParamInterface<CountryCase> {};
 
 TEST_P(CountryTest, ChinaIsReadFromTheCountryCode) {
-  ads->Config().countryCode = GetParam().code;
+  Ads().Config().countryCode = GetParam().code;
   Start();
   EXPECT_EQ(service->IsInChina(), GetParam().china) << GetParam().code;
 }
@@ -383,19 +384,19 @@ using namespace Orvik::HyperCasual;
 TEST_F(AdServiceTest, TheOverlayDrawsTheAdAndTheBannerHeadless) {
   Start();
   ASSERT_TRUE(FramesUntil([&] { return service->InterstitialReady(); }));
-  ASSERT_NE(ads->View(), nullptr);  // the banner made it
-  EXPECT_TRUE(ads->View()->BannerShown());
-  EXPECT_FALSE(ads->View()->FullScreenShown());
+  ASSERT_NE(Ads().View(), nullptr);  // the banner made it
+  EXPECT_TRUE(Ads().View()->BannerShown());
+  EXPECT_FALSE(Ads().View()->FullScreenShown());
   service->StartRoutine(service->CoShowInterstitial("completed_2"));
   Frames(1);
-  EXPECT_TRUE(ads->View()->FullScreenShown());
-  EXPECT_EQ(ads->View()->CountdownText(), "2");
+  EXPECT_TRUE(Ads().View()->FullScreenShown());
+  EXPECT_EQ(Ads().View()->CountdownText(), "2");
   ASSERT_TRUE(FramesUntil([&] { return !service->Playing(); }));
   Frames(1);
-  EXPECT_FALSE(ads->View()->FullScreenShown());
+  EXPECT_FALSE(Ads().View()->FullScreenShown());
   service->ShowMediationDebugger();
   Frames(1);
-  EXPECT_TRUE(ads->View()->DebuggerShown());
+  EXPECT_TRUE(Ads().View()->DebuggerShown());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/device/ServiceTestFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/FirebaseWrapper.h"
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/GameObject.h"
@@ -14,8 +15,8 @@
 namespace {
 
 using namespace Orvik::HyperCasual;
-using testing_services::RecordingFirebase;
-using testing_services::ServicesTest;
+using testing_support::RecordingAnalytics;
+using testing_support::ServicesFixture;
 
 struct TrimCase {
   const char* name;
@@ -97,10 +98,10 @@ TEST(FirebaseParameterTest, NamesComeFromTheTableOrTheCustomName) {
   EXPECT_DOUBLE_EQ(std::get<double>(v->value), 1.25);
 }
 
-class AnalyticsTest : public ServicesTest {
+class AnalyticsTest : public ServicesFixture {
  protected:
   void SetUp() override {
-    ServicesTest::SetUp();
+    ServicesFixture::SetUp();
     MakeAnalytics();
   }
   void MakeAnalytics() {
@@ -113,13 +114,13 @@ class AnalyticsTest : public ServicesTest {
   std::shared_ptr<FirebaseWrapper> ConnectBackend() {
     auto firebase = std::make_shared<FirebaseWrapper>(false);
     analytics->SetFirebase(firebase);
-    analyticsBackend->WaitIdle();
+    Backend().WaitIdle();
     return firebase;
   }
 
   std::vector<std::string> BackendNames() const {
     std::vector<std::string> names;
-    for (const auto& e : analyticsBackend->Events())
+    for (const auto& e : Backend().Events())
       names.push_back(e.name);
     return names;
   }
@@ -138,35 +139,35 @@ TEST_F(AnalyticsTest, EventsQueuedBeforeTheBackendAreSentInOrderOnceItIsAvailabl
   analytics->AddEvent("ov_level_fail");
   analytics->ManualUpdate();
   EXPECT_EQ(analytics->QueuedCount(), 3u);  // the continuation has not run yet
-  Step();                                   // the hand-off runs at the start of the frame
+  Frames();                                   // the hand-off runs at the start of the frame
   EXPECT_FALSE(firebase->Initializing());
   EXPECT_TRUE(firebase->Ready());
-  EXPECT_TRUE(logs.Has("FirebaseApp.CheckAndFixDependenciesAsync End: time="));
-  EXPECT_TRUE(logs.Has("Status=Available"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "FirebaseApp.CheckAndFixDependenciesAsync End: time="));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "Status=Available"));
   analytics->ManualUpdate();
   EXPECT_EQ(BackendNames(),
             (std::vector<std::string>{"level_start", "ov_first_open", "ov_level_fail"}));
   // Draining: a new event goes out in the same call.
   analytics->AddEvent("ov_error", {Param("arg", "x")});
-  EXPECT_EQ(analyticsBackend->Events().size(), 4u);
+  EXPECT_EQ(Backend().Events().size(), 4u);
   EXPECT_EQ(analytics->QueuedCount(), 0u);
 }
 
 TEST_F(AnalyticsTest, EventsUnsentAtQuitAreKeptAndSentFirstAfterTheNextStart) {
-  const std::string kept = (dataDir / "analytics-queue.json").string();
+  const std::string kept = (env.Dir() / "analytics-queue.json").string();
   analytics->AddEvent(EventType::LevelStart,
                       {Param(ParamType::LevelName, "1"), Param(ParamType::Index, 3)});
   analytics->AddEvent("ov_revenue", {Param("revenue", 0.015), Param("placement", "あ")});
   analytics->KeepQueue(kept);  // the backend never became ready this run
 
   MakeAnalytics();  // the next start
-  auto firebase = std::make_shared<RecordingFirebase>();
+  auto firebase = std::make_shared<RecordingAnalytics>();
   analytics->AddEvent("ov_first_open");
   analytics->RestoreQueue(kept);
   EXPECT_FALSE(std::filesystem::exists(kept));
   analytics->SetFirebase(firebase);
   analytics->ManualUpdate();
-  ASSERT_EQ(firebase->Names(), (std::vector<std::string>{"#1", "ov_revenue", "ov_first_open"}));
+  ASSERT_EQ(firebase->Names(), (std::vector<std::string>{"level_start", "ov_revenue", "ov_first_open"}));
   const Event& start = firebase->events[0];
   ASSERT_EQ(start.Parameters.size(), 2u);
   EXPECT_EQ(start.Parameters[0].Type, ParamType::LevelName);
@@ -185,15 +186,15 @@ TEST_F(AnalyticsTest, EventsUnsentAtQuitAreKeptAndSentFirstAfterTheNextStart) {
   analytics->RestoreQueue(kept);
   EXPECT_EQ(analytics->QueuedCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(kept));
-  EXPECT_TRUE(logs.Has("are damaged and dropped", kelvo::LogLevel::Warning));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Warning, "are damaged and dropped"));
 }
 
 TEST_F(AnalyticsTest, AnEventWithoutParametersIsLoggedWithTheNameAlone) {
   ConnectBackend();
-  Step();
+  Frames();
   analytics->AddEvent("ov_store_review");
   analytics->AddEvent(EventType::AdImpression, {Param(ParamType::Value, 0.01)});
-  const auto events = analyticsBackend->Events();
+  const auto events = Backend().Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[0].parameters.empty());
   ASSERT_EQ(events[1].parameters.size(), 1u);
@@ -210,23 +211,23 @@ struct DeadCase {
 class DeadBackendTest : public AnalyticsTest, public ::testing::WithParamInterface<DeadCase> {};
 
 TEST_P(DeadBackendTest, EveryEventIsDroppedAndNothingIsSent) {
-  sdk::SdkConfig config = testing_services::QuietConfig();
+  sdk::SdkConfig config = testing_support::QuietSdks();
   config.analytics.dependencyStatus = GetParam().status;
-  Build(config);
+  Restart(config);
   MakeAnalytics();
   auto firebase = std::make_shared<FirebaseWrapper>(GetParam().dummy);
   analytics->SetFirebase(firebase);
   analytics->SetUserProperty({{"start_version", "1.0"}});
-  analyticsBackend->WaitIdle();
-  Step();
+  Backend().WaitIdle();
+  Frames();
   analytics->AddEvent("ov_first_open");
   analytics->ManualUpdate();
   EXPECT_EQ(analytics->QueuedCount(), 0u);
-  EXPECT_TRUE(analyticsBackend->Events().empty());
-  EXPECT_TRUE(analyticsBackend->UserProperties().empty());
+  EXPECT_TRUE(Backend().Events().empty());
+  EXPECT_TRUE(Backend().UserProperties().empty());
   EXPECT_FALSE(firebase->Ready());
   EXPECT_FALSE(firebase->Initializing());
-  EXPECT_EQ(logs.Has("Firebase Dependencies error: UnavailableMissing", kelvo::LogLevel::Error),
+  EXPECT_EQ(logs.Contains(kelvo::LogLevel::Error, "Firebase Dependencies error: UnavailableMissing"),
             !GetParam().dummy);
 }
 
@@ -239,24 +240,24 @@ TEST_F(AnalyticsTest, OnlyTheUserPropertyPendingWhenTheBackendStartsIsSent) {
   analytics->SetUserProperty({{"start_version", "1.0"}});
   analytics->SetUserProperty({{"test_group_0", "A"}, {"test_group_1", "B"}});
   ConnectBackend();
-  Step();
+  Frames();
   analytics->ManualUpdate();
   EXPECT_TRUE(analytics->UserPropertySent());
   analytics->SetUserProperty({{"late", "x"}});
   analytics->ManualUpdate();
-  EXPECT_EQ(analyticsBackend->UserProperties(), (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(Backend().UserProperties(), (std::vector<std::pair<std::string, std::string>>{
                                                     {"test_group_0", "A"}, {"test_group_1", "B"}}));
 }
 
 TEST_F(AnalyticsTest, RevenueQueuesTwoEventsAndOneAttributionRecord) {
-  auto firebase = std::make_shared<RecordingFirebase>();
+  auto firebase = std::make_shared<RecordingAnalytics>();
   analytics->SetFirebase(firebase);
   analytics->AddRevenueEvent("rewarded", 0.02, "Mintegral", "3333cccc4444dddd", "add_slot_4",
                              "REWARDED");
-  EXPECT_EQ(firebase->Names(), (std::vector<std::string>{"ov_revenue", "#3"}));
+  EXPECT_EQ(firebase->Names(), (std::vector<std::string>{"ov_revenue", "ad_impression"}));
   EXPECT_EQ(firebase->events[1].Parameters.size(), 7u);
-  ASSERT_EQ(attribution->AdRevenues().size(), 1u);
-  const AdRevenueRecord r = attribution->AdRevenues()[0];
+  ASSERT_EQ(Attribution().AdRevenues().size(), 1u);
+  const AdRevenueRecord r = Attribution().AdRevenues()[0];
   EXPECT_EQ(r.network, "Mintegral");
   EXPECT_EQ(r.adUnit, "3333cccc4444dddd");
   EXPECT_EQ(r.placement, "add_slot_4");
@@ -264,25 +265,25 @@ TEST_F(AnalyticsTest, RevenueQueuesTwoEventsAndOneAttributionRecord) {
 }
 
 TEST_F(AnalyticsTest, PurchaseIsQueuedForwardedAndLogged) {
-  auto firebase = std::make_shared<RecordingFirebase>();
+  auto firebase = std::make_shared<RecordingAnalytics>();
   analytics->SetFirebase(firebase);
   wrapper->ManualStart();
   analytics->AddPurchaseEvent(Item{"remove_ads", "¥370", 370.0, "JPY"});
   ASSERT_EQ(firebase->Count("ov_purchase"), 1);
   EXPECT_EQ(firebase->events[0].Parameters[1].FloatValue, 370.0);
-  const auto events = attribution->TrackedEvents();
+  const auto events = Attribution().TrackedEvents();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().revenue, 370.0);
   EXPECT_EQ(events.back().currency, "JPY");
-  EXPECT_TRUE(logs.Has("PurchaseEvent: remove_ads 370 JPY ¥370"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "PurchaseEvent: remove_ads 370 JPY ¥370"));
 }
 
 TEST_F(AnalyticsTest, BackendWritesEachEventAsOneJsonLineEvenWithNaN) {
   ConnectBackend();
-  Step();
+  Frames();
   analytics->AddEvent("ov_resolution", {Param("avg_ms", std::nan("")), Param("name", "\xff\xfe")});
   analytics->SetUserProperty({{"k", "v"}});
-  std::ifstream in(dataDir / "analytics.jsonl");
+  std::ifstream in(env.Dir() / "analytics.jsonl");
   std::string line;
   std::vector<std::string> lines;
   while (std::getline(in, line))

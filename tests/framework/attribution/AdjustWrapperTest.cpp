@@ -4,7 +4,8 @@
 
 #include <fstream>
 
-#include "framework/device/ServiceTestFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/Analytics.h"
 #include "framework/hypercasual/attribution/CpiTestKit.h"
 #include "framework/hypercasual/attribution/CpiTestKitLauncher.h"
@@ -13,8 +14,8 @@
 namespace {
 
 using namespace Orvik::HyperCasual;
-using testing_services::RecordingFirebase;
-using testing_services::ServicesTest;
+using testing_support::RecordingAnalytics;
+using testing_support::ServicesFixture;
 
 /// The game's kind of key set: empty or absent event tokens.
 class GameLikeKeys : public AdKeys {
@@ -35,38 +36,38 @@ class TokenKeys : public GameLikeKeys {
   std::optional<std::string> FbAppId() const override { return "1234567890"; }
 };
 
-class AdjustWrapperTest : public ServicesTest {
+class AdjustWrapperTest : public ServicesFixture {
  protected:
   void SetUp() override {
-    ServicesTest::SetUp();
+    ServicesFixture::SetUp();
     AdKeys::Register<GameLikeKeys>("GameLikeKeys");
     kit = CpiTestKitLauncher::EnsureKit();
     wrapper = kit->adjust.Get();
     analytics = std::make_shared<Analytics>(kelvo::Ref<AdjustWrapper>(wrapper));
-    firebase = std::make_shared<RecordingFirebase>();
+    firebase = std::make_shared<RecordingAnalytics>();
     analytics->SetFirebase(firebase);
   }
   void TearDown() override {
     AdKeys::ClearRegistration();
-    ServicesTest::TearDown();
+    ServicesFixture::TearDown();
   }
   /// One frame of the system service's attribution step.
   void ReportFrame() {
-    Step();
+    Frames();
     wrapper->TryReportOneAttribution(*analytics);
   }
 
   CpiTestKit* kit = nullptr;
   AdjustWrapper* wrapper = nullptr;
   std::shared_ptr<Analytics> analytics;
-  std::shared_ptr<RecordingFirebase> firebase;
+  std::shared_ptr<RecordingAnalytics> firebase;
 };
 
 TEST_F(AdjustWrapperTest, StartConfiguresTheSdkOnceWithTheFirstSessionDelay) {
   EXPECT_EQ(CpiTestKitLauncher::EnsureKit(), kit);  // one kit per scene
   kit->GetAdjustWrapper();
   kit->GetAdjustWrapper();
-  const auto config = attribution->Config();
+  const auto config = Attribution().Config();
   ASSERT_TRUE(config.has_value());
   EXPECT_EQ(config->appToken, "abcdef123456");
   EXPECT_EQ(config->environment, AttributionEnvironment::Production);
@@ -74,15 +75,15 @@ TEST_F(AdjustWrapperTest, StartConfiguresTheSdkOnceWithTheFirstSessionDelay) {
   EXPECT_TRUE(config->firstSessionDelay);
   EXPECT_EQ(config->trackingConsentWaitingInterval, 60);
   EXPECT_FALSE(config->fbAppId.has_value());
-  EXPECT_TRUE(attribution->TrackedEvents().empty());  // empty session token: nothing
+  EXPECT_TRUE(Attribution().TrackedEvents().empty());  // empty session token: nothing
   // The first session waits for the ad SDK.
-  Step(30);
-  attribution->WaitIdle();
+  Frames(30);
+  Attribution().WaitIdle();
   EXPECT_EQ(wrapper->AttributionList().Count(), 0u);
   wrapper->OnMaxSdkInitialized();
-  EXPECT_TRUE(logs.Has("OnMaxSdkInitialized called."));
-  ASSERT_TRUE(StepUntil([&] {
-    attribution->WaitIdle();
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "OnMaxSdkInitialized called."));
+  ASSERT_TRUE(FramesUntil([&] {
+    Attribution().WaitIdle();
     return wrapper->AttributionList().Count() == 2;  // the request and the change
   }));
 }
@@ -92,11 +93,11 @@ TEST_F(AdjustWrapperTest, GameKeysSendNoNamedEventsButEveryAdRevenue) {
   kit->OnLevelStart();
   kit->OnLevelEnd(true);
   wrapper->OnUpdateEngagement();
-  EXPECT_TRUE(attribution->TrackedEvents().empty());
+  EXPECT_TRUE(Attribution().TrackedEvents().empty());
   analytics->AddRevenueEvent("banner", 0.001, "AppLovin", "5555eeee6666ffff", "", "BANNER");
   analytics->AddRevenueEvent("banner", 0.002, "AppLovin", "5555eeee6666ffff", "", "BANNER");
-  EXPECT_EQ(attribution->AdRevenues().size(), 2u);
-  std::ifstream in(dataDir / "attribution.jsonl");
+  EXPECT_EQ(Attribution().AdRevenues().size(), 2u);
+  std::ifstream in(env.Dir() / "attribution.jsonl");
   std::string line;
   int lines = 0;
   while (std::getline(in, line)) {
@@ -113,19 +114,19 @@ TEST_F(AdjustWrapperTest, TokensAreSentInOrderWhenSet) {
   kit->OnLevelEnd(true);
   kit->OnLevelStart();  // absent token
   std::vector<std::string> tokens;
-  for (const auto& e : attribution->TrackedEvents())
+  for (const auto& e : Attribution().TrackedEvents())
     tokens.push_back(e.token.value_or("-"));
   EXPECT_EQ(tokens, (std::vector<std::string>{"ses444", "end222", "end222", "loop33"}));
-  EXPECT_EQ(attribution->Config()->fbAppId, "1234567890");
+  EXPECT_EQ(Attribution().Config()->fbAppId, "1234567890");
 }
 
 TEST_F(AdjustWrapperTest, CallbacksFromOtherThreadsBecomeOneEventPerFrame) {
   kit->GetAdjustWrapper();
-  AttributionRecord record = attribution->ConfiguredRecord();
+  AttributionRecord record = Attribution().ConfiguredRecord();
   record.network = "Facebook Installs";
   record.fbInstallReferrer = R"({"fb_install_referrer":"{\"ad_id\":6011,\"adgroup_name\":\"s\"}"})";
-  attribution->SimulateAttributionChanged(record, 3);
-  attribution->WaitIdle();
+  Attribution().SimulateAttributionChanged(record, 3);
+  Attribution().WaitIdle();
   ASSERT_EQ(wrapper->AttributionList().Count(), 3u);
   for (int frame = 1; frame <= 4; ++frame) {
     ReportFrame();
@@ -176,9 +177,9 @@ TEST_F(AdjustWrapperTest, AMalformedReferrerStillQueuesTheAttributionWithoutPara
   ASSERT_TRUE(info);
   EXPECT_FALSE(info->FbInstallReferrerParameters.has_value());
   EXPECT_FALSE(info->AdId.has_value());
-  EXPECT_TRUE(logs.Has("Failed to convert fbInstallReferrer", kelvo::LogLevel::Exception));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Exception, "Failed to convert fbInstallReferrer"));
   EXPECT_TRUE(
-      logs.Has("\tCostAmount: 100\n\tCostCurrency: JPY\n\tFbInstallReferrer: {not json\n"
+      logs.Contains(kelvo::LogLevel::Info, "\tCostAmount: 100\n\tCostCurrency: JPY\n\tFbInstallReferrer: {not json\n"
                "FbInstallReferrerParameters is null\n"));
 }
 
@@ -198,7 +199,7 @@ TEST_F(AdjustWrapperTest, TextFormListsEveryFieldInOrder) {
 
 TEST_F(AdjustWrapperTest, TestHooksUseTheBuiltInSampleWhenNoDebugTextIsSet) {
   wrapper->TestConvert();
-  EXPECT_TRUE(logs.Has("\tAdgroupName: {{adset.name}}\n"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "\tAdgroupName: {{adset.name}}\n"));
   wrapper->TestOnAttributionChanged();
   auto info = wrapper->AttributionList().TryDequeue();
   ASSERT_TRUE(info);
@@ -213,15 +214,15 @@ TEST_F(AdjustWrapperTest, EngagementCountsFramesOfAtMostFiftyMilliseconds) {
   kit->GetAdjustWrapper();
   auto engagements = [&] {
     int n = 0;
-    for (const auto& e : attribution->TrackedEvents())
+    for (const auto& e : Attribution().TrackedEvents())
       n += e.token == "eng111";
     return n;
   };
   kit->engagementEventInterval = 2.96f;
-  Step(59, 0.1f);      // 59 frames counted as 0.05 s each: 2.95 s
+  Frames(59, 0.1f);      // 59 frames counted as 0.05 s each: 2.95 s
   kit->ManualFrame();  // a second call in the same frame adds nothing
   EXPECT_EQ(engagements(), 0);
-  Step(1, 0.1f);
+  Frames(1, 0.1f);
   EXPECT_EQ(engagements(), 1);
   EXPECT_NEAR(kit->EngagementTime(), 0.04f, 1e-4f);
 }

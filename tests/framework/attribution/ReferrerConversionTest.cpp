@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "framework/device/ServiceTestFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 #include "framework/hypercasual/attribution/AdjustFbInstallReferrerUtil.h"
 
 namespace {
 
 using namespace Orvik::HyperCasual;
-using testing_services::LogRecorder;
+using testing_support::LogCapture;
 
 const char* const kInner =
     R"({"ad_id":23851234567890123,"ad_objective_name":"APP_INSTALLS","adgroup_id":"238512",)"
@@ -24,7 +25,7 @@ std::string Outer(const std::string& key, const std::string& inner = kInner) {
   return outer.dump();
 }
 
-int Exceptions(const LogRecorder& logs) {
+int Exceptions(const LogCapture& logs) {
   int n = 0;
   for (const auto& l : logs.Lines())
     n += l.level == kelvo::LogLevel::Exception;
@@ -32,7 +33,7 @@ int Exceptions(const LogRecorder& logs) {
 }
 
 TEST(ReferrerConversionTest, NestedReferrerGivesTheTenFieldsWithTheNumericIdAsText) {
-  LogRecorder logs;
+  LogCapture logs;
   for (const char* key : {"fb_install_referrer", "meta_install_referrer"}) {
     logs.Clear();
     const auto p = AdjustFbInstallReferrerUtil::TryConvertFbInstallReferrer(Outer(key));
@@ -48,9 +49,9 @@ TEST(ReferrerConversionTest, NestedReferrerGivesTheTenFieldsWithTheNumericIdAsTe
     EXPECT_EQ(p->AccountId, "1234");
     EXPECT_EQ(p->PublisherPlatform, "instagram");
     EXPECT_EQ(Exceptions(logs), 0) << key;
-    EXPECT_TRUE(logs.Has("[AdjustInstallReferrerParamter]\n"));
+    EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "[AdjustInstallReferrerParamter]\n"));
     EXPECT_TRUE(
-        logs.Has(std::string(key) == "fb_install_referrer"
+        logs.Contains(kelvo::LogLevel::Info, std::string(key) == "fb_install_referrer"
                      ? "[adjustIrParams.FbInstallReferrer][FbInstallRefererParameter]\n"
                      : "[adjustIrParams.MetaInstallReferrer][FbInstallRefererParameter]\n"));
   }
@@ -78,12 +79,12 @@ class ReferrerFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReferrerFailureTest, FailuresAreCollectedAndLoggedOnce) {
   const FailureCase& c = GetParam();
-  LogRecorder logs;
+  LogCapture logs;
   const auto p = AdjustFbInstallReferrerUtil::TryConvertFbInstallReferrer(c.input);
   EXPECT_FALSE(p.has_value());
   EXPECT_EQ(Exceptions(logs), 1) << c.name;
   if (!c.infoLine.empty()) {
-    EXPECT_TRUE(logs.Has(c.infoLine)) << c.name;
+    EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, c.infoLine)) << c.name;
   }
   for (const auto& l : logs.Lines()) {
     if (l.level != kelvo::LogLevel::Exception)
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ReferrerConversionTest, TheConversionExceptionCutsTheInputInto95CharacterLines) {
-  LogRecorder logs;
+  LogCapture logs;
   const std::string input(200, 'x');  // not JSON
   EXPECT_FALSE(AdjustFbInstallReferrerUtil::TryConvertFbInstallReferrer(input));
   std::string message;
@@ -143,7 +144,7 @@ TEST(ReferrerConversionTest, TheConversionExceptionCutsTheInputInto95CharacterLi
 }
 
 TEST(ReferrerConversionTest, AWrongTypedMemberIsSkippedAndReportedAfterASuccess) {
-  LogRecorder logs;
+  LogCapture logs;
   nlohmann::json inner = nlohmann::json::parse(kInner);
   inner["adgroup_name"] = {{"nested", true}};
   inner["campaign_name"] = true;
@@ -155,12 +156,12 @@ TEST(ReferrerConversionTest, AWrongTypedMemberIsSkippedAndReportedAfterASuccess)
   EXPECT_EQ(p->CampaignName, "");
   EXPECT_EQ(p->AccountId, "1234");
   ASSERT_EQ(Exceptions(logs), 1);
-  EXPECT_TRUE(logs.Has("'adgroup_name'", kelvo::LogLevel::Exception));
-  EXPECT_TRUE(logs.Has("'campaign_name'", kelvo::LogLevel::Exception));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Exception, "'adgroup_name'"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Exception, "'campaign_name'"));
 }
 
 TEST(ReferrerConversionTest, EmptyTextIsAbsentWithoutALog) {
-  LogRecorder logs;
+  LogCapture logs;
   EXPECT_FALSE(AdjustFbInstallReferrerUtil::TryConvertFbInstallReferrer(""));
   EXPECT_TRUE(logs.Lines().empty());
 }

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/device/ServiceTestFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 #include "framework/hypercasual/device/NoConnectionWindow.h"
 #include "framework/hypercasual/device/StoreReview.h"
 #include "framework/hypercasual/device/Vibration.h"
@@ -16,22 +17,22 @@
 namespace {
 
 using namespace Orvik::HyperCasual;
-using testing_services::QuietConfig;
-using testing_services::ServicesTest;
+using testing_support::QuietSdks;
+using testing_support::ServicesFixture;
 
-class VibratorTest : public ServicesTest {
+class VibratorTest : public ServicesFixture {
  protected:
   void UsePlatform(const std::string& platform, bool hasVibrator = true, bool fails = false) {
-    sdk::SdkConfig config = QuietConfig();
+    sdk::SdkConfig config = QuietSdks();
     config.device.platform = platform;
     config.device.hasVibrator = hasVibrator;
     config.device.vibratorFails = fails;
-    Build(config);
+    Restart(config);
     auto manual = std::make_unique<kelvo::ManualClock>();
     clock = manual.get();
-    engine->SetClock(std::move(manual));
+    Engine().SetClock(std::move(manual));
   }
-  std::size_t Pulses() const { return device->Vibrator()->Pulses().size(); }
+  std::size_t Pulses() const { return Device().Vibrator()->Pulses().size(); }
 
   kelvo::ManualClock* clock = nullptr;
 };
@@ -47,7 +48,7 @@ TEST_F(VibratorTest, PulsesAreAtLeast125MillisecondsApart) {
   EXPECT_EQ(Pulses(), 1u);
   clock->Set(1.130);
   vibrator.VibrateStrong();
-  EXPECT_EQ(device->Vibrator()->Pulses(), (std::vector<long long>{5, 100}));
+  EXPECT_EQ(Device().Vibrator()->Pulses(), (std::vector<long long>{5, 100}));
   // A dropped call does not move the window: 1.130 + 0.1 is dropped, 1.255 passes.
   clock->Set(1.230);
   vibrator.VibrateWeak();
@@ -64,10 +65,10 @@ TEST_F(VibratorTest, ADesktopHasNoVibratorAndIgnoresEveryCall) {
   Vibration::Vibrate(std::vector<long long>{10, 20}, -1);
   Vibration::Cancel();
   EXPECT_EQ(Pulses(), 0u);
-  EXPECT_EQ(device->Vibrator()->Cancels(), 0);
+  EXPECT_EQ(Device().Vibrator()->Cancels(), 0);
   // The engine's handheld vibration works anywhere.
   Vibration::Vibrate();
-  EXPECT_EQ(device->HandheldVibrations(), 1);
+  EXPECT_EQ(Device().HandheldVibrations(), 1);
 }
 
 TEST_F(VibratorTest, APhoneWithoutVibratorIsStillAskedForPulses) {
@@ -82,10 +83,10 @@ TEST_F(VibratorTest, AFailingServiceIsLoggedAndReportedNeverThrown) {
   Vibrator& vibrator = Vibrator::Instance();
   int errors = 0;
   vibrator.OnError = [&](const std::exception&) { ++errors; };
-  device->Vibrator()->SetFails(true);
+  Device().Vibrator()->SetFails(true);
   EXPECT_NO_THROW(vibrator.VibrateWeak());
   EXPECT_EQ(errors, 1);
-  EXPECT_TRUE(logs.Has("bridge call failed", kelvo::LogLevel::Exception));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Exception, "bridge call failed"));
   EXPECT_FALSE(Vibration::HasVibrator());  // a failing bridge reads as no vibrator
 }
 
@@ -97,7 +98,7 @@ struct ReviewCase {
   int launches;
 };
 
-class StoreReviewFlowTest : public ServicesTest,
+class StoreReviewFlowTest : public ServicesFixture,
                             public ::testing::WithParamInterface<ReviewCase> {};
 
 /// A component that only runs routines.
@@ -107,16 +108,16 @@ class Runner : public kelvo::Component {
 
 TEST_P(StoreReviewFlowTest, TheFlowLogsEachStepAndAlwaysEnds) {
   const ReviewCase& c = GetParam();
-  sdk::SdkConfig config = QuietConfig();
+  sdk::SdkConfig config = QuietSdks();
   config.review.requestError = c.requestError;
   config.review.launchError = c.launchError;
-  Build(config);
+  Restart(config);
   logs.Clear();
   auto* runner = kelvo::GameObject::Create("Runner")->AddComponent<Runner>();
   bool completed = false;
   StoreReview::RequestReview(*runner, [&] { completed = true; });
-  ASSERT_TRUE(StepUntil([&] { return completed; }, 30)) << c.name;
-  EXPECT_EQ(review->Launches(), c.launches);
+  ASSERT_TRUE(FramesUntil([&] { return completed; }, 30)) << c.name;
+  EXPECT_EQ(Review().Launches(), c.launches);
   std::vector<std::pair<kelvo::LogLevel, std::string>> lines;
   for (const auto& l : logs.Lines())
     lines.emplace_back(l.level, l.message);
@@ -149,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  1}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-class NoConnectionWindowTest : public ServicesTest {
+class NoConnectionWindowTest : public ServicesFixture {
  protected:
   void SetUp() override {
-    ServicesTest::SetUp();
+    ServicesFixture::SetUp();
     window = NoConnectionWindow::Instantiate(nullptr);
     window->ManualStart(3);
   }
@@ -160,7 +161,7 @@ class NoConnectionWindowTest : public ServicesTest {
   void Run(float seconds, float dt = 0.02f) {
     const int frames = static_cast<int>(seconds / dt + 0.5f);
     for (int i = 0; i < frames; ++i) {
-      engine->Step(dt);
+      Engine().Step(dt);
       window->ManualUpdate(dt);
     }
   }
@@ -173,11 +174,11 @@ TEST_F(NoConnectionWindowTest, StartsHiddenAndShowsOnlyPastTheTolerance) {
   EXPECT_FLOAT_EQ(window->TorrelanceSeconds(), 3.f);
   // Online: nothing, no log.
   EXPECT_FALSE(window->TryShow());
-  EXPECT_FALSE(logs.Has("CheckConnection"));
-  device->SetOffline(true);
+  EXPECT_FALSE(logs.Contains(kelvo::LogLevel::Info, "CheckConnection"));
+  Device().SetOffline(true);
   Run(2.f, 0.25f);  // steps that sum exactly to the check interval
   EXPECT_FALSE(window->TryShow());
-  EXPECT_TRUE(logs.Has("CheckConnection : 2 <> 3"));
+  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "CheckConnection : 2 <> 3"));
   Run(2.f, 0.25f);
   EXPECT_TRUE(window->TryShow());
   EXPECT_TRUE(window->Visible());
@@ -192,12 +193,12 @@ TEST_F(NoConnectionWindowTest, StartsHiddenAndShowsOnlyPastTheTolerance) {
 }
 
 TEST_F(NoConnectionWindowTest, FadesOutAboutHalfASecondAfterTheConnectionReturns) {
-  device->SetOffline(true);
+  Device().SetOffline(true);
   Run(4.f);
   ASSERT_TRUE(window->TryShow());
   Run(1.f);
   // Online again between checks: the window waits for the next check, then fades.
-  device->SetOffline(false);
+  Device().SetOffline(false);
   float seconds = 0.f;
   while (window->Visible() && seconds < 5.f) {
     Run(0.02f);
@@ -211,13 +212,13 @@ TEST_F(NoConnectionWindowTest, FadesOutAboutHalfASecondAfterTheConnectionReturns
 }
 
 TEST_F(NoConnectionWindowTest, TheShowRoutineWaitsUntilTheWindowIsGone) {
-  device->SetOffline(true);
+  Device().SetOffline(true);
   Run(4.f);
   auto* runner = kelvo::GameObject::Create("Runner")->AddComponent<Runner>();
   auto handle = runner->StartRoutine(window->CoTryShow());
   Run(3.f);
   EXPECT_TRUE(handle.IsRunning());
-  device->SetOffline(false);
+  Device().SetOffline(false);
   Run(2.f);
   EXPECT_FALSE(handle.IsRunning());
   // Online: ends at once.
@@ -234,7 +235,7 @@ TEST_F(NoConnectionWindowTest, TheWindowIsTheAuthoredPrefab) {
   const auto* label = window->text.Get()->GetComponent<kelvo::ui::Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->FontSize(), 48);
-  EXPECT_FALSE(logs.Has(NoConnectionWindow::kPrefabPath, kelvo::LogLevel::Error));
+  EXPECT_FALSE(logs.Contains(kelvo::LogLevel::Error, NoConnectionWindow::kPrefabPath));
 }
 
 struct BrokenPrefabCase {
@@ -242,7 +243,7 @@ struct BrokenPrefabCase {
   const char* contents;  // nullptr: no file
 };
 
-class NoConnectionFallbackTest : public ServicesTest,
+class NoConnectionFallbackTest : public ServicesFixture,
                                  public ::testing::WithParamInterface<BrokenPrefabCase> {};
 
 TEST_P(NoConnectionFallbackTest, AMissingOrBadPrefabIsBuiltInCodeAfterOneError) {
@@ -253,17 +254,18 @@ TEST_P(NoConnectionFallbackTest, AMissingOrBadPrefabIsBuiltInCodeAfterOneError) 
   if (GetParam().contents) {
     std::ofstream(assets / "Orvik/Prefabs/NoConnectionWindow.prefab.json") << GetParam().contents;
   }
-  assetsDir = assets.string();
-  Build(QuietConfig());
+  kelvo::EngineConfig engine = env.Config();
+  engine.assetsDir = assets.string();
+  Restart(engine, QuietSdks());
   logs.Clear();
   NoConnectionWindow* window = NoConnectionWindow::Instantiate(nullptr);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(logs.Count(NoConnectionWindow::kPrefabPath, kelvo::LogLevel::Error), 1);
+  EXPECT_EQ(logs.Count(kelvo::LogLevel::Error, NoConnectionWindow::kPrefabPath), 1);
   EXPECT_EQ(logs.Lines().size(), 1u);
   // The code-built window works the same way.
   window->ManualStart(0);
   EXPECT_FALSE(window->Visible());
-  device->SetOffline(true);
+  Device().SetOffline(true);
   for (int i = 0; i < 60; ++i)
     window->ManualUpdate(0.02f);
   EXPECT_TRUE(window->TryShow());
@@ -292,8 +294,8 @@ class NoConnectionTextTest : public NoConnectionWindowTest,
                              public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(NoConnectionTextTest, TheMessageFollowsTheSystemLanguage) {
-  device->SetLanguage(GetParam().language);
-  device->SetOffline(true);
+  Device().SetLanguage(GetParam().language);
+  Device().SetOffline(true);
   Run(4.f);
   ASSERT_TRUE(window->TryShow());
   EXPECT_EQ(window->MessageText(), GetParam().text);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/system/TempDataEngine.h"
+#include "support/TempDataEngine.h"
 #include "kelvo/storage/AtomicFile.h"
 
 namespace Orvik::HyperCasual {
@@ -19,7 +19,7 @@ class FileWriterTest : public ::testing::Test {
   }
   std::string Path(const char* name) { return (env.Dir() / name).string(); }
 
-  test::TempDataEngine env;
+  testing_support::TempDataEngine env;
 };
 
 TEST_F(FileWriterTest, WritesInOrderOneAtATime) {

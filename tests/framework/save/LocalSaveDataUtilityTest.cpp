@@ -6,8 +6,8 @@
 #include <random>
 
 #include "framework/hypercasual/save/SaveDataPathUtil.h"
-#include "framework/system/LogCapture.h"
-#include "framework/system/TempDataEngine.h"
+#include "support/LogCapture.h"
+#include "support/TempDataEngine.h"
 #include "kelvo/storage/AtomicFile.h"
 
 namespace Orvik::HybridCasual {
@@ -23,7 +23,7 @@ KELVO_JSON_RECORD(Progress, level, name, stars)
 namespace {
 
 using Bytes = LocalSaveDataUtility::Bytes;
-using HyperCasual::test::LogCapture;
+using testing_support::LogCapture;
 
 class LocalSaveDataUtilityTest : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ class LocalSaveDataUtilityTest : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
   }
 
-  HyperCasual::test::TempDataEngine env;
+  testing_support::TempDataEngine env;
   const Bytes key = LocalSaveDataUtility::KeyFrom("secret key");
   const Progress progress{12, "Pellora", {3, 2, 1}};
 };

@@ -39,7 +39,7 @@ TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
   kelvo::Engine engine(config);
   auto* sm = kelvo::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
   sm->ManualStart();
-  LogCapture exceptions(kelvo::LogLevel::Exception);
+  testing_support::LogCapture exceptions(kelvo::LogLevel::Exception);
   const int click = sm->PlaySe("click");
   sm->PlaySe("broken");
   sm->PlaySe("notes");
@@ -50,9 +50,10 @@ TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
     sm->ManualUpdate(1.f / 60.f);
   }
   EXPECT_TRUE(sm->SeChannels()[click]->Playing());
-  std::sort(exceptions.messages.begin(), exceptions.messages.end());
+  std::vector<std::string> messages = exceptions.Messages();
+  std::sort(messages.begin(), messages.end());
   // A text file at a sound's path is there, but not as a clip.
-  EXPECT_EQ(exceptions.messages, (std::vector<std::string>{
+  EXPECT_EQ(messages, (std::vector<std::string>{
                                      "can't load asset name=absent", "can't load asset name=broken",
                                      "the asset is not AudioClip type=TextAsset"}));
   for (int i = 0; i < 12; ++i) {
@@ -63,7 +64,7 @@ TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
   EXPECT_EQ(sm->PlaySe("absent"), 0);
   engine.Step(1.f / 60.f);
   sm->ManualUpdate(1.f / 60.f);
-  EXPECT_EQ(exceptions.messages.size(), 3u);
+  EXPECT_EQ(exceptions.Count(kelvo::LogLevel::Exception), 3);
   std::filesystem::remove_all(dir);
 }
 

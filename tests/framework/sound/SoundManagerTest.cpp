@@ -305,7 +305,7 @@ TEST_F(SoundTest, FailedClipLogsOnceAndIsNeverRetried) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Asset(c.name) = c.asset;
-    LogCapture exceptions(kelvo::LogLevel::Exception);
+    testing_support::LogCapture exceptions(kelvo::LogLevel::Exception);
     const int ch = sm->PlaySe(c.name);
     EXPECT_TRUE(sm->IsClipLoading(c.name));
     Frame();
@@ -314,12 +314,12 @@ TEST_F(SoundTest, FailedClipLogsOnceAndIsNeverRetried) {
       requests["Sounds/" + std::string(c.name)]->Finish();
       Frame();
     }
-    ASSERT_EQ(exceptions.messages, std::vector<std::string>{c.message});
+    ASSERT_EQ(exceptions.Messages(), std::vector<std::string>{c.message});
     EXPECT_FALSE(sm->IsClipLoading(c.name));
     EXPECT_FALSE(Se(ch).Playing());
     sm->PlaySe(c.name);
     Run(0.1f);
-    EXPECT_EQ(exceptions.messages.size(), 1u);
+    EXPECT_EQ(exceptions.Count(kelvo::LogLevel::Exception), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "Sounds/" + std::string(c.name)), 1);
     sm->StopAllSe();
   }

@@ -14,6 +14,7 @@
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace Orvik::HyperCasual::sound_test {
 
@@ -92,20 +93,6 @@ class SoundTest : public testing::Test {
   std::map<std::string, FakeAsset> assets;
   std::map<std::string, std::shared_ptr<FakeRequest>> requests;
   std::vector<std::string> paths;
-};
-
-/// Collects logged messages of one level.
-class LogCapture {
- public:
-  explicit LogCapture(kelvo::LogLevel level)
-      : sub_([this, level](kelvo::LogLevel l, const std::string& m, const std::string&) {
-          if (l == level)
-            messages.push_back(m);
-        }) {}
-  std::vector<std::string> messages;
-
- private:
-  kelvo::LogSubscription sub_;
 };
 
 }  // namespace Orvik::HyperCasual::sound_test

@@ -25,9 +25,9 @@
 #include "game/loop/PlayData.h"
 #include "game/scene/MainScene.h"
 #include "kelvo/core/Engine.h"
-#include "sdk/StandIns.h"
 #include "sdk/ads/AdMediationSim.h"
 #include "sdk/analytics/AnalyticsBackendSim.h"
+#include "support/StandIns.h"
 
 namespace Pellora::testing {
 
@@ -98,8 +98,7 @@ class LoopFixture : public ::testing::Test {
     s.ads.loadFailRate = 0.f;
     s.ads.adDuration = 1.f;
     s.analytics.dependencyDelay = 0.f;
-    set = sdk::MakeStandIns(s);
-    Orvik::HyperCasual::OutsideServices::Current().Replace(set);
+    set = testing_support::InstallStandIns(s);
     if (levelIndex) {
       PlayData saved;
       saved.levelIndex = *levelIndex;

@@ -263,7 +263,7 @@ TEST_P(MainSceneLayoutTest, KeepsTheBoardClearOfBoxesAndBars) {
   headless.CaptureFrame(engine_->Time().FrameCount() + 1);
   engine_->Step(1.f / 60.f);
   ASSERT_TRUE(headless.SaveScreenshot(config.screenshotPath));
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 
   // The first level is loaded under the container and playing; its boxes stand in the row.
   Level* level = scene.gameManager->CurrentLevel();
@@ -406,7 +406,7 @@ TEST_F(MainSceneTest, PopupSwitchesActAndSurviveARestart) {
     ASSERT_NE(vibration, nullptr);
     EXPECT_FALSE(vibration->ActiveSelf());  // no vibrator: no switch
   }
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
 // A peel asks the device for a short pulse while the player's vibration switch is on, and for
@@ -437,7 +437,7 @@ TEST_F(MainSceneTest, HapticsFollowThePlayersSwitch) {
     EXPECT_EQ(device->Vibrator()->Pulses().size() > before, on) << (on ? "on" : "off");
     engine_.reset();
   }
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
 // The first level teaches what a box takes until the next tap on the board; the first tape that
@@ -472,7 +472,7 @@ TEST_F(MainSceneTest, TeachingLinesShowOnceAndGoWithTheNextTap) {
     scene.gameManager->OnTapeToHolder();
     EXPECT_NE(scene.teachingLine->Showing(), "teach.holder");  // remembered across a restart
   }
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
 // Every text the game shows fits its box in each language, measured as laid out (a text that
@@ -598,7 +598,7 @@ TEST_F(MainSceneTest, PauseButtonOpensThePopupAndItsButtonsWork) {
   EXPECT_FALSE(scene.pausePopup->Opening());
   EXPECT_EQ(engine_->Time().TimeScale(), 1.f);
   EXPECT_FALSE(scene.gameManager->RetryRequested());
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
 // A careless player: free tapes whose colour has no open box go to the holder until it is full
@@ -721,7 +721,7 @@ TEST_F(MainSceneTest, TapsPeelTapesIntoTheRowOfBoxes) {
   SaveShot(headless, *engine_, "play-flight.png");
   engine_->RunFrames(90);
   SaveShot(headless, *engine_, "play-boxes.png");
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "kelvo/ui/Graphic.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/UISystem.h"
+#include "support/LogCapture.h"
 #include "support/StandIns.h"
 
 namespace Pellora::testing {
@@ -35,14 +36,8 @@ class SceneFixture : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     RegisterGameTypes();
-    logSubscription_ = kelvo::Log::Subscribe(
-        [this](kelvo::LogLevel level, const std::string& message, const std::string&) {
-          if (level >= kelvo::LogLevel::Error)
-            errors_.push_back(message);
-        });
   }
   ~SceneFixture() override {
-    kelvo::Log::Unsubscribe(logSubscription_);
     engine_.reset();
     std::filesystem::remove_all(root_);
   }
@@ -64,8 +59,8 @@ class SceneFixture : public ::testing::Test {
 
   std::filesystem::path root_;
   std::unique_ptr<kelvo::Engine> engine_;
-  std::vector<std::string> errors_;
-  kelvo::Log::SubscriptionId logSubscription_ = 0;
+  /// The errors and exceptions logged while the test runs.
+  testing_support::LogCapture errors_{kelvo::LogLevel::Error};
 };
 
 namespace play {

@@ -9,7 +9,7 @@
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/Random.h"
 
-namespace Orvik::HyperCasual::test {
+namespace testing_support {
 
 class TempDataEngine {
  public:
@@ -37,7 +37,17 @@ class TempDataEngine {
     kelvo::Random::InitState(*config_.seed);
   }
 
+  /// A new engine made from `config` on the same data folder (and seed, unless it names one).
+  void Restart(kelvo::EngineConfig config) {
+    config.dataDir = dir_.string();
+    if (!config.seed)
+      config.seed = config_.seed;
+    config_ = std::move(config);
+    Restart();
+  }
+
   kelvo::Engine& Engine() { return *engine_; }
+  const kelvo::EngineConfig& Config() const { return config_; }
   const std::filesystem::path& Dir() const { return dir_; }
 
  private:
@@ -46,4 +56,4 @@ class TempDataEngine {
   std::unique_ptr<kelvo::Engine> engine_;
 };
 
-}  // namespace Orvik::HyperCasual::test
+}  // namespace testing_support
