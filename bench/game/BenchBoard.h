@@ -1,9 +1,9 @@
 #pragma once
-// A headless engine over the shipped assets and a throw-away data folder, and a level template
-// built in code from the shipped tape and picture prefabs: `tapes` tapes strewn over the
-// picture area (so they overlap heavily) on top of a few overlapping pictures. Deterministic.
-// The game's density is 200 tapes on the picture area; larger boards spread over a larger area
-// so that they stay as dense.
+// A headless engine over the shipped assets and a throw-away data folder, and two kinds of level
+// template: one built in code from the shipped tape and picture prefabs (`tapes` tapes strewn
+// over a few overlapping pictures, 200 on a level's picture area, larger boards spread over a
+// proportionally larger area; orders at random, so it is denser than any shipped level), and
+// one made of the shipped levels themselves. Deterministic.
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,9 @@
 #include "game/GameTypes.h"
 #include "game/board/Level.h"
 #include "game/board/PolygonMesh.h"
+#include "game/board/Stage.h"
 #include "game/board/Tape.h"
+#include "game/loop/LevelTable.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/GameObject.h"
@@ -96,6 +98,44 @@ class BenchBoard {
     }
     levelObject->SetActive(false);
     return levelObject;
+  }
+
+  /// An inactive level template under the scene root made of the shipped levels themselves, at
+  /// their own density: the pictures and tapes of the pack's levels, last level first, each
+  /// level's content on a tile of its own (so covers stay within a level and the stacking orders
+  /// of what overlaps stay close, as the level tool requires), until `tapes` tapes are laid; the
+  /// last level's surplus tapes are left out; the first level's stage stays. nullptr when the
+  /// pack does not have that many.
+  kelvo::GameObject* MakeShippedLevelTemplate(int tapes) {
+    std::shared_ptr<LevelTable> table = LevelTable::Load("Main");
+    if (!table || table->Count() == 0)
+      return nullptr;
+    kelvo::GameObject* levelObject = kelvo::GameObject::Create("BenchLevel");
+    levelObject->AddComponent<Level>();
+    levelObject->SetActive(false);
+    constexpr float kTileWidth = 6.f, kTileHeight = 9.f;
+    constexpr int kColumns = 8;
+    int laid = 0;
+    for (int tile = 0; laid < tapes && tile < table->Count(); ++tile) {
+      std::shared_ptr<kelvo::Prefab> level = table->LoadTemplate(table->Count() - 1 - tile);
+      if (!level)
+        return nullptr;
+      const kelvo::Vector3 offset{float(tile % kColumns) * kTileWidth,
+                                  float(tile / kColumns) * kTileHeight, 0.f};
+      for (const auto& child : level->Root().Children()) {
+        if (tile > 0 && child->GetComponent<Stage>())
+          continue;  // one stage, the first level's
+        kelvo::GameObject* copy = kelvo::Instantiate(*child, &levelObject->transform());
+        copy->transform().SetLocalPosition(copy->transform().LocalPosition() + offset);
+        for (Tape* tape : copy->GetComponentsInChildren<Tape>(true)) {
+          if (laid < tapes)
+            ++laid;
+          else
+            kelvo::DestroyImmediate(&tape->gameObject());
+        }
+      }
+    }
+    return laid == tapes ? levelObject : nullptr;
   }
 
   std::unique_ptr<kelvo::Engine> engine;
