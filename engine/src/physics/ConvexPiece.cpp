@@ -210,6 +210,7 @@ void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, c
   n_ = count;
   valid_ = false;
   parallelepiped_ = false;
+  upright_ = false;
   verts_.resize(2 * std::size_t(count));
   planes_.resize(std::size_t(count) + 2);
   faceAxes_.clear();
@@ -253,6 +254,7 @@ void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quater
   const Vector3 reach = glm::abs(half_[0]) + glm::abs(half_[1]) + glm::abs(half_[2]);
   bounds_ = {centre - reach, centre + reach};
   parallelepiped_ = true;
+  upright_ = ax[2].x == 0.f && ax[2].y == 0.f && ax[0].z == 0.f && ax[1].z == 0.f;
   valid_ = Finite(centre) && Finite(reach);
 }
 
@@ -301,6 +303,9 @@ void ConvexPiece::Finish() {
   }
   AddAxis(faceAxes_, planes_[n].n);
   AddAxis(edgeAxes_, extrusion_);
+  upright_ = extrusion_.x == 0.f && extrusion_.y == 0.f;
+  for (int i = 1; i < n && upright_; ++i)
+    upright_ = verts_[i].z == verts_[0].z;
   if (n == 4) {
     const Vector3 skew = verts_[0] + verts_[2] - verts_[1] - verts_[3];
     if (glm::dot(skew, skew) < 1e-12f) {
@@ -341,15 +346,7 @@ void ConvexPiece::Edge(int e, int& a, int& b) const {
   }
 }
 
-void ConvexPiece::Project(const Vector3& axis, float& lo, float& hi) const {
-  if (parallelepiped_) {
-    const float c = glm::dot(centre_, axis);
-    const float r = std::fabs(glm::dot(half_[0], axis)) + std::fabs(glm::dot(half_[1], axis)) +
-                    std::fabs(glm::dot(half_[2], axis));
-    lo = c - r;
-    hi = c + r;
-    return;
-  }
+void ConvexPiece::ProjectRing(const Vector3& axis, float& lo, float& hi) const {
   lo = hi = glm::dot(verts_[0], axis);
   for (int i = 1; i < n_; ++i) {
     const float s = glm::dot(verts_[i], axis);
@@ -373,6 +370,9 @@ bool Overlap(const ConvexPiece& a, const ConvexPiece& b) {
     if (Separated(a, b, axis))
       return false;
   }
+  // Two upright pieces: every edge cross is z or a side normal again, both tested above.
+  if (a.Upright() && b.Upright())
+    return !Separated(a, b, Vector3(0.f, 0.f, 1.f));
   Vector3 axis;
   for (const Vector3& ea : a.EdgeAxes()) {
     for (const Vector3& eb : b.EdgeAxes()) {

@@ -3,6 +3,7 @@
 // extruded along local z. Boxes, convex polygon prisms and the triangles of concave ones are all
 // pieces, and so is a query box. Contact within kContactSlop counts as no contact throughout.
 
+#include <cmath>
 #include <vector>
 
 #include "kelvo/core/Math.h"
@@ -56,17 +57,32 @@ class ConvexPiece {
   void Edge(int e, int& a, int& b) const;
 
   /// Projection interval on `axis`.
-  void Project(const Vector3& axis, float& lo, float& hi) const;
+  void Project(const Vector3& axis, float& lo, float& hi) const {
+    if (parallelepiped_) {
+      const float c = glm::dot(centre_, axis);
+      const float r = std::fabs(glm::dot(half_[0], axis)) + std::fabs(glm::dot(half_[1], axis)) +
+                      std::fabs(glm::dot(half_[2], axis));
+      lo = c - r;
+      hi = c + r;
+      return;
+    }
+    ProjectRing(axis, lo, hi);
+  }
+  /// Extruded exactly along world z from a ring at one depth (what lies flat on the board, and
+  /// boxes turned only about z): the crosses of two such pieces' edges repeat their face axes.
+  bool Upright() const { return upright_; }
   /// Distinct face normals and edge directions, for separating-axis tests.
   const std::vector<Vector3>& FaceAxes() const { return faceAxes_; }
   const std::vector<Vector3>& EdgeAxes() const { return edgeAxes_; }
 
  private:
   void Finish();
+  void ProjectRing(const Vector3& axis, float& lo, float& hi) const;
 
   int n_ = 0;
   bool valid_ = false;
   bool parallelepiped_ = false;  // projection by centre and half vectors
+  bool upright_ = false;
   std::vector<Vector3> verts_;
   std::vector<Plane> planes_;
   std::vector<Vector3> faceAxes_;
