@@ -38,7 +38,8 @@ TEST(SdkConfigTest, ReadsGroupsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(c.attribution.installReferrer, "{}");
   EXPECT_EQ(c.review.launchError, "NoError");
   ASSERT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(), 2u);
-  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("device.offline"), std::string::npos);
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("device.offline"),
+            std::string::npos);
   EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[1].find("\"review\""), std::string::npos);
 }
 

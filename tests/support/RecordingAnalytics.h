@@ -21,8 +21,9 @@ class RecordingAnalytics final : public Orvik::HyperCasual::IFirebaseWrapper {
 
   /// The name the backend files `e` under: its custom name, else the typed event's name.
   static std::string NameOf(const Orvik::HyperCasual::Event& e) {
-    return e.Type == Orvik::HyperCasual::EventType::Custom ? e.CustomName
-                                                            : Orvik::HyperCasual::BackendName(e.Type);
+    return e.Type == Orvik::HyperCasual::EventType::Custom
+               ? e.CustomName
+               : Orvik::HyperCasual::BackendName(e.Type);
   }
   /// The names of the events received, oldest first.
   std::vector<std::string> Names() const {

@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
-#include "support/LogCapture.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace Orvik::HyperCasual {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RecordingAnalytics.h"
-#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/Analytics.h"
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/GameObject.h"
 #include "sdk/ads/AdOverlay.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ TEST_F(AdServiceTest, WithoutInternetEveryLoadFailsAtOnceFromTwoSeconds) {
 TEST_F(AdServiceTest, OfflineTheBannerIsNotLoadedAndPaysNothingUntilTheConnectionReturns) {
   Device().SetOffline(true);
   Start();
-  Frames(600);                             // ten seconds: several banner refreshes' worth
+  Frames(600);                              // ten seconds: several banner refreshes' worth
   EXPECT_TRUE(Ads().BannerUnit().empty());  // the SDK was never asked for a banner
   EXPECT_FALSE(Ads().BannerVisible());
   EXPECT_EQ(firebase->Count("ov_revenue"), 0);

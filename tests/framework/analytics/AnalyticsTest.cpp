@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/RecordingAnalytics.h"
-#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/FirebaseWrapper.h"
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/GameObject.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
@@ -139,10 +139,11 @@ TEST_F(AnalyticsTest, EventsQueuedBeforeTheBackendAreSentInOrderOnceItIsAvailabl
   analytics->AddEvent("ov_level_fail");
   analytics->ManualUpdate();
   EXPECT_EQ(analytics->QueuedCount(), 3u);  // the continuation has not run yet
-  Frames();                                   // the hand-off runs at the start of the frame
+  Frames();                                 // the hand-off runs at the start of the frame
   EXPECT_FALSE(firebase->Initializing());
   EXPECT_TRUE(firebase->Ready());
-  EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "FirebaseApp.CheckAndFixDependenciesAsync End: time="));
+  EXPECT_TRUE(
+      logs.Contains(kelvo::LogLevel::Info, "FirebaseApp.CheckAndFixDependenciesAsync End: time="));
   EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "Status=Available"));
   analytics->ManualUpdate();
   EXPECT_EQ(BackendNames(),
@@ -167,7 +168,8 @@ TEST_F(AnalyticsTest, EventsUnsentAtQuitAreKeptAndSentFirstAfterTheNextStart) {
   EXPECT_FALSE(std::filesystem::exists(kept));
   analytics->SetFirebase(firebase);
   analytics->ManualUpdate();
-  ASSERT_EQ(firebase->Names(), (std::vector<std::string>{"level_start", "ov_revenue", "ov_first_open"}));
+  ASSERT_EQ(firebase->Names(),
+            (std::vector<std::string>{"level_start", "ov_revenue", "ov_first_open"}));
   const Event& start = firebase->events[0];
   ASSERT_EQ(start.Parameters.size(), 2u);
   EXPECT_EQ(start.Parameters[0].Type, ParamType::LevelName);
@@ -227,8 +229,9 @@ TEST_P(DeadBackendTest, EveryEventIsDroppedAndNothingIsSent) {
   EXPECT_TRUE(Backend().UserProperties().empty());
   EXPECT_FALSE(firebase->Ready());
   EXPECT_FALSE(firebase->Initializing());
-  EXPECT_EQ(logs.Contains(kelvo::LogLevel::Error, "Firebase Dependencies error: UnavailableMissing"),
-            !GetParam().dummy);
+  EXPECT_EQ(
+      logs.Contains(kelvo::LogLevel::Error, "Firebase Dependencies error: UnavailableMissing"),
+      !GetParam().dummy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeadBackendTest,
@@ -246,7 +249,7 @@ TEST_F(AnalyticsTest, OnlyTheUserPropertyPendingWhenTheBackendStartsIsSent) {
   analytics->SetUserProperty({{"late", "x"}});
   analytics->ManualUpdate();
   EXPECT_EQ(Backend().UserProperties(), (std::vector<std::pair<std::string, std::string>>{
-                                                    {"test_group_0", "A"}, {"test_group_1", "B"}}));
+                                            {"test_group_0", "A"}, {"test_group_1", "B"}}));
 }
 
 TEST_F(AnalyticsTest, RevenueQueuesTwoEventsAndOneAttributionRecord) {

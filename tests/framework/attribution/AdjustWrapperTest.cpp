@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "support/RecordingAnalytics.h"
-#include "support/ServicesFixture.h"
 #include "framework/hypercasual/analytics/Analytics.h"
 #include "framework/hypercasual/attribution/CpiTestKit.h"
 #include "framework/hypercasual/attribution/CpiTestKitLauncher.h"
 #include "kelvo/core/GameObject.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 
@@ -179,8 +179,9 @@ TEST_F(AdjustWrapperTest, AMalformedReferrerStillQueuesTheAttributionWithoutPara
   EXPECT_FALSE(info->AdId.has_value());
   EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Exception, "Failed to convert fbInstallReferrer"));
   EXPECT_TRUE(
-      logs.Contains(kelvo::LogLevel::Info, "\tCostAmount: 100\n\tCostCurrency: JPY\n\tFbInstallReferrer: {not json\n"
-               "FbInstallReferrerParameters is null\n"));
+      logs.Contains(kelvo::LogLevel::Info,
+                    "\tCostAmount: 100\n\tCostCurrency: JPY\n\tFbInstallReferrer: {not json\n"
+                    "FbInstallReferrerParameters is null\n"));
 }
 
 TEST_F(AdjustWrapperTest, TextFormListsEveryFieldInOrder) {
@@ -219,7 +220,7 @@ TEST_F(AdjustWrapperTest, EngagementCountsFramesOfAtMostFiftyMilliseconds) {
     return n;
   };
   kit->engagementEventInterval = 2.96f;
-  Frames(59, 0.1f);      // 59 frames counted as 0.05 s each: 2.95 s
+  Frames(59, 0.1f);    // 59 frames counted as 0.05 s each: 2.95 s
   kit->ManualFrame();  // a second call in the same frame adds nothing
   EXPECT_EQ(engagements(), 0);
   Frames(1, 0.1f);

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "framework/hypercasual/attribution/AdjustFbInstallReferrerUtil.h"
 #include "support/RecordingAnalytics.h"
 #include "support/ServicesFixture.h"
-#include "framework/hypercasual/attribution/AdjustFbInstallReferrerUtil.h"
 
 namespace {
 
@@ -51,9 +51,10 @@ TEST(ReferrerConversionTest, NestedReferrerGivesTheTenFieldsWithTheNumericIdAsTe
     EXPECT_EQ(Exceptions(logs), 0) << key;
     EXPECT_TRUE(logs.Contains(kelvo::LogLevel::Info, "[AdjustInstallReferrerParamter]\n"));
     EXPECT_TRUE(
-        logs.Contains(kelvo::LogLevel::Info, std::string(key) == "fb_install_referrer"
-                     ? "[adjustIrParams.FbInstallReferrer][FbInstallRefererParameter]\n"
-                     : "[adjustIrParams.MetaInstallReferrer][FbInstallRefererParameter]\n"));
+        logs.Contains(kelvo::LogLevel::Info,
+                      std::string(key) == "fb_install_referrer"
+                          ? "[adjustIrParams.FbInstallReferrer][FbInstallRefererParameter]\n"
+                          : "[adjustIrParams.MetaInstallReferrer][FbInstallRefererParameter]\n"));
   }
 }
 

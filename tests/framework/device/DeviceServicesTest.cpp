@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/RecordingAnalytics.h"
-#include "support/ServicesFixture.h"
 #include "framework/hypercasual/device/NoConnectionWindow.h"
 #include "framework/hypercasual/device/StoreReview.h"
 #include "framework/hypercasual/device/Vibration.h"
@@ -13,6 +11,8 @@
 #include "kelvo/core/Layers.h"
 #include "kelvo/ui/CanvasGroup.h"
 #include "kelvo/ui/Text.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ServicesFixture.h"
 
 namespace {
 

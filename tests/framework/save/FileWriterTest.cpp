@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDataEngine.h"
 #include "kelvo/storage/AtomicFile.h"
+#include "support/TempDataEngine.h"
 
 namespace Orvik::HyperCasual {
 namespace {

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "framework/hypercasual/save/SaveDataPathUtil.h"
+#include "kelvo/storage/AtomicFile.h"
 #include "support/LogCapture.h"
 #include "support/TempDataEngine.h"
-#include "kelvo/storage/AtomicFile.h"
 
 namespace Orvik::HybridCasual {
 

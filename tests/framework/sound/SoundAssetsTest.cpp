@@ -53,9 +53,9 @@ TEST(SoundAssets, ClipsLoadFromTheSoundFolderAndBadOnesFailOnce) {
   std::vector<std::string> messages = exceptions.Messages();
   std::sort(messages.begin(), messages.end());
   // A text file at a sound's path is there, but not as a clip.
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                                     "can't load asset name=absent", "can't load asset name=broken",
-                                     "the asset is not AudioClip type=TextAsset"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"can't load asset name=absent",
+                                                "can't load asset name=broken",
+                                                "the asset is not AudioClip type=TextAsset"}));
   for (int i = 0; i < 12; ++i) {
     engine.Step(1.f / 60.f);
     sm->ManualUpdate(1.f / 60.f);

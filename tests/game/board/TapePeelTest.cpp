@@ -14,9 +14,11 @@ namespace {
 constexpr float kFreeFlap = 0.62831855f;
 constexpr float kFrame = 1.f / 60.f;
 
-float PeelSeconds(float fromT, float toT, float length) {
-  return std::log10((fromT - toT) * length * 0.3f + 1.f) + 0.05f;
-}
+// Seconds of a full peel of a tape 5 and 2 units long, and of the blocked 4-unit peel below,
+// which stops 0.02 units short of the cover's edge at 2.25 (t = 0.5675).
+constexpr float kFullPeel5 = 0.44794f;
+constexpr float kFullPeel2 = 0.25412f;
+constexpr float kBlockedPeel4 = 0.231558f;
 
 class TapePeelTest : public testing::BoardFixture {
  protected:
@@ -30,6 +32,23 @@ class TapePeelTest : public testing::BoardFixture {
   }
   static void Tap(Tape* t) { t->OnPointerDown(t->GetPositionAt(0.9f)); }
 };
+
+TEST_F(TapePeelTest, PeelDurationGrowsWithThePeeledLength) {
+  struct Case {
+    float length, from, to, seconds;
+  };
+  const Case cases[] = {
+      {5.f, 1.f, 0.f, kFullPeel5},        {2.f, 1.f, 0.f, kFullPeel2},
+      {4.f, 1.f, 0.5675f, kBlockedPeel4}, {10.f, 0.5f, 0.f, kFullPeel5},
+      {20.f, 1.f, 0.f, 0.895098f},        {3.f, 0.2f, 0.2f, 0.05f},
+  };
+  Start();
+  for (const Case& c : cases) {
+    Tape* t = AddTape("TapeC0", 0.f, 0.f, c.length);
+    EXPECT_NEAR(t->PeelDuration(c.from, c.to), c.seconds, 1e-5f)
+        << c.length << " units from " << c.from << " to " << c.to;
+  }
+}
 
 TEST_F(TapePeelTest, FullPeelTakesTheWholeTapeOffAndReachesTheLevelAtItsEnd) {
   Start();
@@ -53,7 +72,7 @@ TEST_F(TapePeelTest, FullPeelTakesTheWholeTapeOffAndReachesTheLevelAtItsEnd) {
   // A second tap while peeling changes nothing.
   EXPECT_FALSE(t->Remove(t->GetPositionAt(0.5f)).has_value());
 
-  const float d = PeelSeconds(1.f, 0.f, 5.f);  // 0.448 s
+  const float d = kFullPeel5;
   const int frames = static_cast<int>(std::floor(d / kFrame));
   RunFrames(frames - 1);
   EXPECT_TRUE(t->Removing());
@@ -85,7 +104,7 @@ TEST_F(TapePeelTest, BlockedPeelStopsShortOfTheCoverAndSpringsBackToRest) {
   const float next = t->GetNextT();
   ASSERT_NEAR(next, 2.25f / 4.f, 1e-3f);
   const float targetT = next + 0.02f / 4.f;
-  const float d = PeelSeconds(1.f, targetT, 4.f);
+  const float d = kBlockedPeel4;
   const float tipped = 2.5132742f + (1.f - targetT) * 0.31415927f;
 
   Tap(t);
@@ -165,7 +184,7 @@ TEST_F(TapePeelTest, RemovalFreesTheFlapsItCoveredAndLetsAnUncoveredPictureFall)
   EXPECT_EQ(arrowA->SortingOrder(), 2 * a->Order() + 1);  // under the tape over the flap
 
   Tap(b);
-  RunSeconds(PeelSeconds(1.f, 0.f, 2.f) - 0.05f);
+  RunSeconds(kFullPeel2 - 0.05f);
   // Still peeling: nothing under it knows yet.
   EXPECT_TRUE(a->PeeledHidden());
   EXPECT_EQ(a->OverStickables().size(), 1u);
@@ -185,7 +204,7 @@ TEST_F(TapePeelTest, RemovalFreesTheFlapsItCoveredAndLetsAnUncoveredPictureFall)
   EXPECT_EQ(level->CurrentState(), Level::State::Playing);
 
   Tap(a);
-  RunSeconds(PeelSeconds(1.f, 0.f, 2.f) + 0.05f);
+  RunSeconds(kFullPeel2 + 0.05f);
   EXPECT_TRUE(picture->Removed());
   EXPECT_EQ(level->CurrentState(), Level::State::Completed);
 }
@@ -195,7 +214,7 @@ TEST_F(TapePeelTest, HideUiFadesTheTapeInPlaceAndTellsTheLevelAfterTheFade) {
   Tape* t = AddTape("TapeC0", 0.f, 0.f, 5.f, 0.f, 0.5f, /*meshes=*/true);
   Play();
   Tap(t);
-  RunSeconds(PeelSeconds(1.f, 0.f, 5.f) + kFrame);
+  RunSeconds(kFullPeel5 + kFrame);
   // The peel has ended; the cut-off strip fades out on the peeled-strip renderer.
   EXPECT_TRUE(t->Removing());
   EXPECT_EQ(t->CutT(), 0.f);
@@ -223,7 +242,7 @@ TEST_F(TapePeelTest, RecordModeHoldsStillFirst) {
   EXPECT_FLOAT_EQ(t->CurrentT(), 1.f);
   RunFrames(2);
   EXPECT_LT(t->CurrentT(), 1.f);
-  RunSeconds(PeelSeconds(1.f, 0.f, 5.f) - 0.05f);
+  RunSeconds(kFullPeel5 - 0.05f);
   EXPECT_TRUE(t->Removing());
   RunSeconds(0.1f);
   EXPECT_FALSE(t->Removing());

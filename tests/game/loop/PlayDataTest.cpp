@@ -15,6 +15,8 @@
 namespace Pellora {
 namespace {
 
+using namespace std::string_literals;
+
 class PlayDataTest : public testing::GameFixture {
  protected:
   void SetUp() override { StartEngine(/*shippedAssets=*/true); }
@@ -24,19 +26,6 @@ class PlayDataTest : public testing::GameFixture {
   }
   void WriteFile(const std::string& bytes) const {
     std::ofstream(PlayData::FilePath(), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  // The file as the game writes it: salt, then `text` masked.
-  std::string Masked(const std::string& text, std::uint32_t salt) const {
-    const std::vector<std::uint8_t> s = {std::uint8_t(salt), std::uint8_t(salt >> 8),
-                                         std::uint8_t(salt >> 16), std::uint8_t(salt >> 24)};
-    const auto body = PlayData::XOR({text.begin(), text.end()}, PlayData::XOR(PlayData::Key(), s));
-    return std::string(s.begin(), s.end()) + std::string(body.begin(), body.end());
-  }
-  std::string Unmasked(const std::string& file) const {
-    const std::vector<std::uint8_t> salt(file.begin(), file.begin() + 4);
-    const std::vector<std::uint8_t> body(file.begin() + 4, file.end());
-    const auto plain = PlayData::XOR(body, PlayData::XOR(PlayData::Key(), salt));
-    return {plain.begin(), plain.end()};
   }
 };
 
@@ -48,20 +37,30 @@ TEST_F(PlayDataTest, FreshRecordWithoutAFile) {
   EXPECT_FALSE(kelvo::AtomicFile::Exists(PlayData::FilePath()));  // not written until Save
 }
 
+// Files kept byte for byte as the game writes them with the shipped key, so that a change of the
+// key, the mask or the record's members fails. This one holds
+// {"dataVersion":1,"levelIndex":5,"seEnabled":false} under the first salt of the generator
+// seeded with 2026.
+const std::string kSavedLevel5NoSound =
+    "\xae\x26\xa8\xee\xa5\x5e\xfb\xe4\x8b\x75\x93\xdd\xa4\x6c\x8d\xf3\xf4\x70\xc5\xbd\xf2\x5e"
+    "\xf3\xe0\x89\x71\xa9\xf1\xb8\x7b\x81\xe4\xb8\x68\xca\xa0\xfc\x0f\xfa\xc0\x91\x75\xa7\xd4"
+    "\xb3\x7b\xc6\xa6\xfc\x33\x93\xff\xbb\x01"s;
+
 TEST_F(PlayDataTest, SaveWritesSaltAndMaskedCompactJson) {
   PlayData d = PlayData::Load(1);
   d.levelIndex = 5;
   d.seEnabled = false;
-  d.Save();
+  kelvo::Random::InitState(2026);
+  ASSERT_TRUE(d.Save());
   const std::string first = FileBytes();
-  ASSERT_GE(first.size(), 4u);
-  EXPECT_EQ(Unmasked(first), R"({"dataVersion":1,"levelIndex":5,"seEnabled":false})");
+  EXPECT_EQ(first, kSavedLevel5NoSound);
   EXPECT_EQ(PlayData::FilePath(), (DataDir() / "pzplaydata").string());
 
-  d.Save();
+  ASSERT_TRUE(d.Save());
   const std::string second = FileBytes();
+  ASSERT_EQ(second.size(), first.size());
   EXPECT_NE(first.substr(0, 4), second.substr(0, 4));  // a new salt every save
-  EXPECT_EQ(Unmasked(first), Unmasked(second));
+  EXPECT_NE(first.substr(4), second.substr(4));        // which masks the whole record anew
 
   const PlayData back = PlayData::Load(1);
   EXPECT_EQ(back.levelIndex, 5);
@@ -72,7 +71,9 @@ TEST_F(PlayDataTest, SaveWritesSaltAndMaskedCompactJson) {
 }
 
 TEST_F(PlayDataTest, LenientWithMissingAndUnknownMembers) {
-  WriteFile(Masked(R"({"levelIndex":9,"extra":[1,2]})", 0x12345678u));
+  // {"levelIndex":9,"extra":[1,2]} under the salt 0x12345678.
+  WriteFile(
+      "\x78\x56\x34\x12\x73\x2e\x6f\x1c\x5f\x01\x35\x0d\x6e\x0b\x1d\x18\x6e\x18\x5a\x5c\x2a\x69\x7b\x0d\x5b\x05\x7b\x7e\x5b\x5e\x54\x52\x11\x5f"s);
   const PlayData d = PlayData::Load(2);
   EXPECT_EQ(d.levelIndex, 9);
   EXPECT_EQ(d.dataVersion, 2);  // missing: the initial value
@@ -88,9 +89,10 @@ TEST_F(PlayDataTest, DamagedFilesGiveFreshDataAndOneError) {
       {"empty", ""},
       {"shorter than the salt", "ab"},
       {"salt only", "abcd"},
-      {"not JSON", Masked("garbage{", 1)},
-      {"not an object", Masked("[1,2,3]", 2)},
-      {"wrong type", Masked(R"({"levelIndex":"x"})", 3)},
+      {"not JSON (garbage{)", "\x01\x00\x00\x00\x16\x3b\x45\x09\x31\x55\x08\x2d"s},
+      {"not an object ([1,2,3])", "\x02\x00\x00\x00\x29\x6b\x1b\x59\x7f\x01\x30"s},
+      {"wrong type ({\"levelIndex\":\"x\"})",
+       "\x03\x00\x00\x00\x08\x78\x5b\x0e\x24\x57\x01\x1f\x15\x5d\x29\x0a\x15\x4e\x75\x1a\x51\x27"s},
       {"wrong key", "\x01\x02\x03\x04" + std::string(40, '\x55')},
   };
   for (const Case& c : cases) {
@@ -187,7 +189,9 @@ TEST_F(PlayDataTest, OutOfRangeLevelIndexIsRepairedWithAWarning) {
                         {INT32_MAX, PlayData::kMaxLevelIndex, true},
                         {PlayData::kMaxLevelIndex, PlayData::kMaxLevelIndex, false}};
   for (const Case& c : cases) {
-    WriteFile(Masked(R"({"levelIndex":)" + std::to_string(c.stored) + "}", 7));
+    PlayData stored;
+    stored.levelIndex = static_cast<std::int32_t>(c.stored);
+    ASSERT_TRUE(stored.Save());
     int warnings = 0;
     kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
       warnings += level == kelvo::LogLevel::Warning;
