@@ -8,7 +8,8 @@
 
 namespace kelvo {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), kinds_(other.kinds_) {}
 
 Component::~Component() = default;
 

@@ -1,6 +1,7 @@
 #include "kelvo/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "kelvo/core/Application.h"
 #include "kelvo/core/Log.h"
@@ -38,10 +39,16 @@ Engine::Engine(EngineConfig config)
   }
 }
 
+std::size_t detail::NextModuleSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
+
 Engine::~Engine() {
   Shutdown();
   // Modules go in reverse order of creation, after the scene, whose components may use them.
   for (auto it = moduleOrder_.rbegin(); it != moduleOrder_.rend(); ++it) {
+    std::replace(bySlot_.begin(), bySlot_.end(), *it, static_cast<EngineModule*>(nullptr));
     for (auto m = modules_.begin(); m != modules_.end(); ++m) {
       if (m->second.get() == *it) {
         modules_.erase(m);

@@ -10,6 +10,22 @@
 #include "kelvo/render/WorldRenderer.h"
 
 namespace kelvo::render {
+namespace {
+
+/// The world renderers of active objects under `g`, in scene-tree order (what
+/// GetComponentsInChildren<WorldRenderer> finds, by the components' kind flags).
+void CollectRenderers(const GameObject& g, std::vector<WorldRenderer*>& out) {
+  if (!g.ActiveSelf() || (!g.ActiveInHierarchy() && g.GetScene()))
+    return;
+  for (const auto& c : g.Components()) {
+    if (c->IsKind(Component::kWorldRendererKind))
+      out.push_back(static_cast<WorldRenderer*>(c.get()));
+  }
+  for (const auto& child : g.Children())
+    CollectRenderers(*child, out);
+}
+
+}  // namespace
 
 struct Renderer::Scratch {
   DrawListBuilder builder;
@@ -93,9 +109,8 @@ const DrawList& Renderer::BuildFrame() {
   queue_.Reset(camera, width, height);
   if (camera) {
     renderers_.clear();
-    for (const auto& root : engine_.GetScene().Roots()) {
-      root->GetComponentsInChildren(renderers_, false);
-    }
+    for (const auto& root : engine_.GetScene().Roots())
+      CollectRenderers(*root, renderers_);
     for (WorldRenderer* r : renderers_) {
       if (r->Enabled())
         r->Submit(queue_, *camera);

@@ -24,6 +24,7 @@ bool Near(const Quaternion& a, const Quaternion& b) {
 }  // namespace
 
 Canvas::Canvas() {
+  AddKind(kCanvasKind);
   system_ = UISystem::Current();
   if (system_)
     system_->AddCanvas(this);

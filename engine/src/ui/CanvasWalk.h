@@ -24,7 +24,10 @@ void WalkCanvas(const Canvas& root, Fn&& fn) {
     if (!g.ActiveInHierarchy())
       return;
     for (const auto& c : g.Components()) {
-      if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->Enabled()) {
+      if (c->IsKind(Component::kCanvasGroupKind)) {
+        const auto* group = static_cast<const CanvasGroup*>(c.get());
+        if (!group->Enabled())
+          continue;
         if (group->IgnoreParentGroups()) {
           state.alpha = group->Alpha();
           state.blocksRaycasts = group->BlocksRaycasts();
@@ -32,14 +35,15 @@ void WalkCanvas(const Canvas& root, Fn&& fn) {
           state.alpha *= group->Alpha();
           state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
         }
-      } else if (auto* canvas = dynamic_cast<const Canvas*>(c.get());
-                 canvas && canvas != &root && !canvas->Enabled()) {
+      } else if (c->IsKind(Component::kCanvasKind) && c.get() != &root && !c->Enabled()) {
         return;
       }
     }
     for (const auto& c : g.Components()) {
-      auto* graphic = dynamic_cast<Graphic*>(c.get());
-      if (!graphic || !graphic->Enabled() || graphic->IsDestroying())
+      if (!c->IsKind(Component::kGraphicKind))
+        continue;
+      auto* graphic = static_cast<Graphic*>(c.get());
+      if (!graphic->Enabled() || graphic->IsDestroying())
         continue;
       fn(*graphic, state, depth++);
     }

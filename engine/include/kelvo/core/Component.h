@@ -9,6 +9,7 @@
 // Routines started by a component are owned by it: they stop when its object is deactivated or
 // destroyed, or the component is destroyed.
 
+#include <cstdint>
 #include <memory>
 
 #include "kelvo/core/Object.h"
@@ -45,6 +46,16 @@ class Component : public Object {
   /// Destroy was called on this component or its object; it goes at the end of the frame.
   bool IsDestroying() const { return destroying_; }
 
+  /// Engine base classes found on hot paths (renderer and canvas walks) by a flag test instead
+  /// of a dynamic_cast; each base sets its own flag when constructed.
+  enum Kind : std::uint8_t {
+    kWorldRendererKind = 1,
+    kGraphicKind = 2,
+    kCanvasKind = 4,
+    kCanvasGroupKind = 8,
+  };
+  bool IsKind(Kind kind) const { return (kinds_ & kind) != 0; }
+
   /// Runs the routine synchronously to its first suspension; it is owned by this component.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& handle);
@@ -60,6 +71,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   /// Called on a Transform (and components on its object) when its parent changes.
   virtual void OnTransformParentChanged() {}
+  void AddKind(Kind kind) { kinds_ = static_cast<std::uint8_t>(kinds_ | kind); }
 
  private:
   friend class GameObject;
@@ -73,6 +85,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledInternal_ = false;  // OnEnable called, OnDisable not yet
   bool destroying_ = false;
+  std::uint8_t kinds_ = 0;
   int behaviourIndex_ = -1;  // slot in the scene's update list
   int routineCount_ = 0;
 };

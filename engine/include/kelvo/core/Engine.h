@@ -6,6 +6,7 @@
 // events, UI dispatch) → Physics (automatic steps due) → Update → Routines → Tweens → LateUpdate
 // → Render → end-of-frame destroys → EndOfFrame hooks.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -24,6 +25,16 @@
 namespace kelvo {
 
 enum class Phase { Input, Physics, Routines, Tweens, Render, EndOfFrame };
+
+namespace detail {
+/// A small number per module type, for the engine's direct lookup table.
+std::size_t NextModuleSlot();
+template <class T>
+std::size_t ModuleSlot() {
+  static const std::size_t slot = NextModuleSlot();
+  return slot;
+}
+}  // namespace detail
 
 /// Base of lazily created engine modules (`Engine::Module<T>()`); T(Engine&) constructs one.
 class EngineModule {
@@ -61,6 +72,10 @@ class Engine {
   /// The module of type T, created on first use.
   template <class T>
   T& Module() {
+    // Looked up many times a frame (Screen, Camera::Main, PhysicsWorld::Current...): by slot.
+    const std::size_t slot = detail::ModuleSlot<T>();
+    if (slot < bySlot_.size() && bySlot_[slot])
+      return static_cast<T&>(*bySlot_[slot]);
     auto it = modules_.find(std::type_index(typeid(T)));
     if (it != modules_.end())
       return static_cast<T&>(*it->second);
@@ -68,6 +83,9 @@ class Engine {
     T& ref = *m;
     moduleOrder_.push_back(m.get());
     modules_.emplace(std::type_index(typeid(T)), std::move(m));
+    if (bySlot_.size() <= slot)
+      bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = &ref;
     return ref;
   }
   template <class T>
@@ -111,6 +129,7 @@ class Engine {
   std::unique_ptr<WorkerPool> workers_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
   std::vector<EngineModule*> moduleOrder_;
+  std::vector<EngineModule*> bySlot_;  // Module<T>() by detail::ModuleSlot<T>()
   std::vector<Hook> hooks_;
   HookId nextHook_ = 1;
   std::thread::id mainThread_;

@@ -16,7 +16,7 @@ class Camera;
 class WorldRenderer : public Component {
   KELVO_ABSTRACT_COMPONENT(WorldRenderer, Component)
 
-  WorldRenderer() = default;
+  WorldRenderer() { AddKind(kWorldRendererKind); }
   WorldRenderer(const WorldRenderer& other);
 
   /// Higher draws later (on top) among world items.

@@ -11,7 +11,7 @@ namespace kelvo::ui {
 class CanvasGroup : public Component {
   KELVO_COMPONENT(CanvasGroup, Component)
 
-  CanvasGroup() = default;
+  CanvasGroup() { AddKind(kCanvasGroupKind); }
 
   float Alpha() const { return alpha_; }
   /// Clamped to [0, 1].

@@ -18,7 +18,7 @@ class RectTransform;
 class Graphic : public Component {
   KELVO_ABSTRACT_COMPONENT(Graphic, Component)
 
-  Graphic() = default;
+  Graphic() { AddKind(kGraphicKind); }
 
   const Color& GetColor() const { return color_; }
   virtual void SetColor(const Color& c);
