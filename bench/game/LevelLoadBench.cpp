@@ -29,7 +29,7 @@ void Load(benchmark::State& state, kelvo::GameObject* templ, int tapes) {
     kelvo::GameObject* copy = kelvo::Instantiate(*templ, &container->transform());
     copy->SetActive(true);
     Level* level = copy->GetComponent<Level>();
-    level->Initialize(nullptr, index++);
+    level->Initialize({}, index++);
     allocations += kelvo::bench::Allocations() - before;
 
     state.PauseTiming();

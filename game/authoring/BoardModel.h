@@ -57,7 +57,7 @@ class BoardModel {
   std::vector<std::string> palette;
   ColourDeal::Settings dealSettings;
 
-  /// The model of `level` after Level::Initialize(nullptr, levelIndex), with the game settings
+  /// The model of `level` after Level::Initialize({}, levelIndex), with the game settings
   /// and the main scene's row (ContainerBuilder). Levels with more than TapeSet::kMax tapes or
   /// more than 16 colours give an error and an empty model.
   static BoardModel FromLevel(Level& level, int levelIndex, std::string* error = nullptr);

@@ -3,16 +3,9 @@
 #include <cmath>
 
 #include "game/board/ColorSet.h"
-#include "game/loop/GameManager.h"
-#include "game/loop/Main.h"
 #include "kelvo/resources/Resources.h"
 
 namespace Pellora {
-
-bool ColorPattern::Enabled() {
-  const GameManager* manager = Main::GameManager();
-  return manager && manager->Settings().colorPatterns;
-}
 
 std::shared_ptr<kelvo::render::Sprite> ColorPattern::SymbolOf(const ColorSet* set) {
   if (!set || set->Symbol().empty())

@@ -14,8 +14,6 @@ class ColorSet;
 
 class ColorPattern {
  public:
-  /// The player's colour-pattern switch (false without a game loop).
-  static bool Enabled();
   /// The sprite of `set`'s symbol; nullptr without a set or symbol (a sprite that cannot be
   /// loaded is logged by the resources).
   static std::shared_ptr<kelvo::render::Sprite> SymbolOf(const ColorSet* set);

@@ -40,9 +40,9 @@ std::string Format(std::string text, const std::string& a, const std::string& b)
 
 }  // namespace
 
-void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
+void Level::Initialize(const LevelServices& services, int levelIndex,
                        kelvo::Ref<Pellora::Match3Controller> match3Controller) {
-  this->gameManager = gameManager;
+  this->services = services;
   this->match3Controller = match3Controller;
   this->levelIndex = levelIndex;
 
@@ -53,7 +53,7 @@ void Level::Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
     stickables.emplace_back(s);
     if (auto* t = dynamic_cast<Tape*>(s)) {
       tapes.emplace_back(t);
-      t->SetLevel(kelvo::Ref<Level>(this), match3Controller);
+      t->SetLevel(kelvo::Ref<Level>(this), match3Controller, services);
     }
   }
 
@@ -259,7 +259,7 @@ void Level::CheckCompleted() {
 }
 
 GameManager* Level::GetGameManager() const {
-  return gameManager.Get();
+  return services.gameManager.Get();
 }
 
 Match3Controller* Level::Match3Controller() const {

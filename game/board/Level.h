@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/board/ColorSet.h"
+#include "game/loop/LevelServices.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
 #include "kelvo/core/Ref.h"
@@ -42,9 +43,10 @@ class Level : public kelvo::Component {
 
   /// Prepares the level: stickables, cover graph, colours, meshes, box order, stage; every tape
   /// learns its level and controller. Called once by the game loop right after the level is
-  /// made; `gameManager` owns it and `match3Controller` takes its tapes (both may be empty in
-  /// tools and board tests).
-  void Initialize(kelvo::Ref<GameManager> gameManager, int levelIndex,
+  /// made; `services` are what the level and its tapes talk to (the game manager owning it, the
+  /// sound, the effects) and `match3Controller` takes its tapes (either may be empty in tools and
+  /// board tests).
+  void Initialize(const LevelServices& services, int levelIndex,
                   kelvo::Ref<Pellora::Match3Controller> match3Controller = {});
   /// Starts play: Playing, the idle clock, the boxes, and the dead-end check (its first pass
   /// runs within this call). Called once by the game loop right after Initialize.
@@ -70,6 +72,8 @@ class Level : public kelvo::Component {
   int LevelIndex() const { return levelIndex; }
   /// The game loop that owns this level, or nullptr.
   GameManager* GetGameManager() const;
+  /// What the level and its tapes talk to, as given to Initialize.
+  const LevelServices& Services() const { return services; }
   /// The controller that takes this level's tapes, or nullptr.
   Pellora::Match3Controller* Match3Controller() const;
   /// Scaled game time of the last tap on the board, or of the start of play.
@@ -106,7 +110,7 @@ class Level : public kelvo::Component {
   /// Completed once every tape reports Removed.
   void CheckCompleted();
 
-  kelvo::Ref<GameManager> gameManager;
+  LevelServices services;
   kelvo::Ref<Pellora::Match3Controller> match3Controller;
   std::vector<kelvo::Ref<Stickable>> stickables;
   std::vector<kelvo::Ref<Tape>> tapes;

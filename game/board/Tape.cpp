@@ -4,14 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
 #include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
-#include "game/loop/Main.h"
-#include "game/presentation/EffectManager.h"
 #include "kelvo/core/Application.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
@@ -220,7 +217,7 @@ void Tape::UpdateArrowPosition() {
 }
 
 void Tape::UpdateColorPattern() {
-  const bool show = !removed && ColorPattern::Enabled();
+  const bool show = !removed && services.ColorPatterns();
   std::shared_ptr<kelvo::render::Sprite> sprite =
       show ? ColorPattern::SymbolOf(ColorSet()) : nullptr;
   kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get();
@@ -313,14 +310,8 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
                       tape->UpdateT(v);
                   }).SetEase(kelvo::tween::Ease::InSine));
   const int soundId = PlayPeelingSe();
-  if (const Level* owner = OwnerLevel()) {
-    if (GameManager* manager = owner->GetGameManager())
-      manager->Vibrate(false);
-  }
-  sequence.AppendCallback([soundId] {
-    if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
-      sound->StopSe(soundId, 0.f);
-  });
+  services.Vibrate(false);
+  sequence.AppendCallback([sound = services, soundId] { sound.StopSe(soundId); });
   peelRadian = peelMaxRadian;
   SetRendererOrder(fadeMeshRenderer, kPeelingStripOrder);
 
@@ -337,10 +328,8 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
       arrow->SetSortingOrder(kPeelingArrowOrder);
     // Counted from the tap, outside the sequence: it fires even if the sequence dies.
     const kelvo::Vector3 at = transform().Position();
-    kelvo::tween::DelayedCall(d - 0.05f, [at] {
-      if (EffectManager* effects = Main::EffectManager())
-        effects->PlayFinishEffect(at, 1.f);
-    });
+    kelvo::tween::DelayedCall(d - 0.05f,
+                              [effects = services, at] { effects.PlayFinishEffect(at, 1.f); });
     sequence.AppendCallback([self] {
       if (Tape* tape = self.Get())
         tape->OnRemoveEnd();
@@ -445,16 +434,14 @@ int Tape::PlayPeelingSe() {
   const std::string name = "tape_" + std::to_string(k);
   if (kelvo::Application::IsEditor())
     kelvo::Log::Info(name);
-  auto* sound = Orvik::HyperCasual::SoundManager::Instance();
-  if (!sound)
-    return Orvik::HyperCasual::SoundManager::NoChannel;
-  return sound->PlaySe(name, 0.f, false, true, pitch, 0.f, false);
+  return services.PlaySe(name, 0.f, pitch);
 }
 
-void Tape::SetLevel(kelvo::Ref<Level> ownerLevel,
-                    kelvo::Ref<Pellora::Match3Controller> controller) {
+void Tape::SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller,
+                    const LevelServices& levelServices) {
   level = ownerLevel;
   match3Controller = controller;
+  services = levelServices;
 }
 
 Level* Tape::OwnerLevel() const {

@@ -23,6 +23,7 @@
 
 #include "game/board/ColorSetList.h"
 #include "game/board/Stickable.h"
+#include "game/loop/LevelServices.h"
 #include "kelvo/physics/BoxCollider.h"
 #include "kelvo/physics/Rigidbody.h"
 #include "kelvo/render/Mesh.h"
@@ -126,9 +127,10 @@ class Tape : public Stickable {
   int PlayPeelingSe();
   /// Seconds a peel from `from` to `to` lasts: log10((from - to) × length × 0.3 + 1) + 0.05.
   float PeelDuration(float from, float to) const;
-  /// Called by Level::Initialize: the level this tape lies in and the controller that takes it
-  /// (either may be empty: tools, board tests).
-  void SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller);
+  /// Called by Level::Initialize: the level this tape lies in, the controller that takes it and
+  /// what it talks to while it peels (any may be empty: tools, board tests).
+  void SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller,
+                const LevelServices& services);
   /// The level this tape lies in, or nullptr before its level is initialised.
   Level* OwnerLevel() const;
 
@@ -216,6 +218,7 @@ class Tape : public Stickable {
   std::array<kelvo::Color32, kFadeVertices> fadeColors{};
   kelvo::Ref<Level> level;
   kelvo::Ref<Pellora::Match3Controller> match3Controller;
+  LevelServices services;
   std::shared_ptr<kelvo::render::Mesh> shadowMesh;
   std::array<kelvo::Vector3, kShadowVertices> shadowVertices{};
   std::array<kelvo::Vector2, kShadowVertices> shadowUvs{};

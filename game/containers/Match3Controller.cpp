@@ -8,7 +8,6 @@
 #include "game/containers/TemporaryTapeContainer.h"
 #include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
-#include "game/loop/Main.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -32,11 +31,12 @@ void Match3Controller::UpdateColorPatterns() const {
   }
 }
 
-void Match3Controller::Initialize() {
+void Match3Controller::Initialize(const LevelServices& levelServices) {
+  services = levelServices;
   tapeContainerPool =
       ObjectPool<TapeContainer>(tapeContainerTemplate, kelvo::Ref<kelvo::Transform>(&transform()));
   if (TemporaryTapeContainer* holder = temporaryTapeContainer.Get())
-    holder->Initialize();
+    holder->Initialize(services);
 }
 
 void Match3Controller::StartLevel(int levelIndex, const std::vector<const ColorSet*>& colorSets) {
@@ -87,7 +87,7 @@ bool Match3Controller::ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosit
     return false;
   if (holder->Acceptable()) {
     holder->Reserve(tape);
-    if (GameManager* manager = Main::GameManager())
+    if (GameManager* manager = services.gameManager.Get())
       manager->OnTapeToHolder();
     return true;
   }

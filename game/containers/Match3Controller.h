@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/board/ColorSet.h"
+#include "game/loop/LevelServices.h"
 #include "game/presentation/ObjectPool.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
@@ -40,8 +41,11 @@ class Match3Controller : public kelvo::Component {
   Match3Controller(const Match3Controller& other);
   ~Match3Controller() override;
 
-  /// Once: makes the box pool and initialises the holder.
-  void Initialize();
+  /// Once: makes the box pool and initialises the holder. `services` are what the controller,
+  /// its boxes and their rolls talk to (empty in container tests: no sound, effects or lessons).
+  void Initialize(const LevelServices& services = {});
+  /// What the controller, its boxes and their rolls talk to, as given to Initialize.
+  const LevelServices& Services() const { return services; }
   /// Shows or hides the colour symbols of the boxes and of every roll after the switch changed.
   void UpdateColorPatterns() const;
   /// A new level (0-based index): holder cleared, boxes back to the pool, the first boxes of
@@ -93,6 +97,7 @@ class Match3Controller : public kelvo::Component {
   /// Kills, without completing, the tweens of every pooled box and of the holder.
   void KillStaleTweens();
 
+  LevelServices services;
   ObjectPool<TapeContainer> tapeContainerPool;
   std::vector<Entry> tapeContainers;
   std::vector<const ColorSet*> remainContainerColorSets;

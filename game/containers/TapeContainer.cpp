@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/hypercasual/SystemService.h"
-#include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/containers/Match3Controller.h"
 #include "game/containers/TapeRoll.h"
-#include "game/loop/GameManager.h"
-#include "game/loop/Main.h"
-#include "game/presentation/EffectManager.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -30,11 +25,6 @@ constexpr kelvo::Color kLockedBoxColor{0.83f, 0.83f, 0.83f, 1.f};
 constexpr kelvo::Color kLockedBackgroundColor{0.74f, 0.74f, 0.74f, 1.f};
 constexpr kelvo::Color kLockedStickColor{0.8f, 0.8f, 0.8f, 1.f};
 
-void PlaySe(const char* name, float volume) {
-  if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
-    sound->PlaySe(name, volume, false, true, 1.f, 0.f, false);
-}
-
 void SetImageColor(const kelvo::Ref<kelvo::ui::Image>& image, const kelvo::Color& color) {
   if (kelvo::ui::Image* live = image.Get())
     live->SetColor(color);
@@ -46,6 +36,7 @@ kelvo::tween::Tween TapeContainer::Appear(Match3Controller& controller,
                                           const Pellora::ColorSet* set,
                                           const kelvo::Vector2& anchoredPosition) {
   match3Controller = &controller;
+  services = controller.Services();
   colorSet = set;
   if (!initialized) {
     Initialize();
@@ -116,16 +107,14 @@ kelvo::tween::Sequence TapeContainer::AddTape(Tape* tape, TapeRoll* fromTapeRoll
 
   moving = true;
   const kelvo::Vector3 effectPosition = transform().Position();
-  sequence.AppendCallback([effectPosition] {
-    PlaySe("box_complete", -5.f);
-    if (GameManager* manager = Main::GameManager())
-      manager->Vibrate(false);
-    if (EffectManager* effects = Main::EffectManager())
-      effects->PlayFinishEffect(effectPosition, 0.5f);
+  sequence.AppendCallback([s = services, effectPosition] {
+    s.PlaySe("box_complete", -5.f);
+    s.Vibrate(false);
+    s.PlayFinishEffect(effectPosition, 0.5f);
   });
   sequence.Append(kelvo::tween::PunchScale(transform(), {0.15f, 0.15f, 0.f}, 0.3f, 10, 1.f));
   sequence.AppendInterval(0.05f);
-  sequence.AppendCallback([] { PlaySe("box_out", -20.f); });
+  sequence.AppendCallback([s = services] { s.PlaySe("box_out", -20.f); });
   if (kelvo::ui::RectTransform* rect = rectTransform.Get())
     sequence.Append(kelvo::tween::AnchorPosY(*rect, kDropHeight, kCompleteRiseSeconds)
                         .SetRelative()
@@ -145,8 +134,7 @@ bool TapeContainer::Reserve() {
 }
 
 void TapeContainer::OpenUnlockBoxPopup(RewardPopup::Mode mode, std::function<void(bool)> callback) {
-  GameManager* manager = Main::GameManager();
-  RewardPopup* popup = manager ? manager->RewardPopup() : nullptr;
+  RewardPopup* popup = services.RewardPopup();
   if (!popup) {
     // Without a popup the offer cannot be made: the caller learns at once that nothing came.
     kelvo::Log::Warning("TapeContainer: no reward popup to unlock the box");
@@ -167,7 +155,7 @@ void TapeContainer::OnUnlockBoxPopupClosed(bool granted, std::function<void(bool
     return;
   }
   moving = true;
-  PlaySe("box_out", -20.f);
+  services.PlaySe("box_out", -20.f);
   kelvo::ui::RectTransform* rect = rectTransform.Get();
   if (!rect) {
     Leave();
@@ -194,10 +182,9 @@ void TapeContainer::OnUnlockBoxPopupClosed(bool granted, std::function<void(bool
 }
 
 void TapeContainer::OnPointerClick(kelvo::ui::PointerEventData& /*eventData*/) {
-  if (!locked || !RewardedReady())
+  if (!locked || !services.RewardedReady())
     return;
-  GameManager* manager = Main::GameManager();
-  Level* level = manager ? manager->CurrentLevel() : nullptr;
+  Level* level = services.CurrentLevel();
   if (!level || level->CurrentState() != Level::State::Playing)
     return;
   OpenUnlockBoxPopup(RewardPopup::Mode::Unlock, {});
@@ -226,7 +213,7 @@ bool TapeContainer::Animating() const {
 void TapeContainer::Initialize() {
   for (const kelvo::Ref<TapeRoll>& ref : tapeRolls) {
     if (TapeRoll* roll = ref.Get())
-      roll->Initialize();
+      roll->Initialize(services);
   }
 }
 
@@ -234,7 +221,7 @@ kelvo::Routine TapeContainer::CheckAdReady() {
   // Owned by the box: deactivating it (back to the pool) ends the routine.
   while (locked) {
     if (kelvo::GameObject* badge = adDisplay.Get())
-      badge->SetActive(RewardedReady());
+      badge->SetActive(services.RewardedReady());
     co_await kelvo::Seconds{kAdCheckSeconds};
   }
 }
@@ -246,15 +233,10 @@ void TapeContainer::Leave() {
     controller->OnTapeContainerCompleted(*this);
 }
 
-bool TapeContainer::RewardedReady() {
-  Orvik::HyperCasual::SystemService* service = Main::SystemService();
-  return service && service->RewardedReady();
-}
-
 void TapeContainer::UpdateColorPattern() const {
   if (kelvo::ui::Image* symbol = symbolImage.Get()) {
     std::shared_ptr<kelvo::render::Sprite> sprite =
-        !locked && ColorPattern::Enabled() ? ColorPattern::SymbolOf(colorSet) : nullptr;
+        !locked && services.ColorPatterns() ? ColorPattern::SymbolOf(colorSet) : nullptr;
     symbol->SetEnabled(sprite != nullptr);
     if (sprite)
       symbol->SetSprite(std::move(sprite));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/board/ColorSet.h"
+#include "game/loop/LevelServices.h"
 #include "game/presentation/RewardPopup.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
@@ -88,8 +89,8 @@ class TapeContainer : public kelvo::Component, public kelvo::ui::IPointerClickHa
   kelvo::Routine CheckAdReady();
   /// Deactivates the box (back to the pool) and lets the controller replace it.
   void Leave();
-  static bool RewardedReady();
-
+  /// What the box and its rolls talk to: the controller's, taken at Appear.
+  LevelServices services;
   kelvo::Ref<Match3Controller> match3Controller;
   bool initialized = false;
   int tapeCount = 0;

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/ColorPattern.h"
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
-#include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
-#include "game/loop/Main.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/tween/Tweens.h"
@@ -22,11 +19,6 @@ using kelvo::tween::Ease;
 constexpr float kRad2Deg = 57.29578f;
 constexpr int kStripSortingOrder = 1000;
 
-void PlaySe(const char* name, float volume) {
-  if (auto* sound = Orvik::HyperCasual::SoundManager::Instance())
-    sound->PlaySe(name, volume, false, true, 1.f, 0.f, false);
-}
-
 /// Euler angles of `q` read back into [0, 360).
 kelvo::Vector3 NormalizedEuler(const kelvo::Quaternion& q) {
   const kelvo::Vector3 e = kelvo::math::EulerAngles(q);
@@ -35,15 +27,15 @@ kelvo::Vector3 NormalizedEuler(const kelvo::Quaternion& q) {
 
 /// Where a strip flying off the board is placed while it takes the tape's placement: the level's
 /// parent (the board's frame), else the scene root when no level is loaded.
-kelvo::Transform* BoardFrame() {
-  GameManager* manager = Main::GameManager();
-  Level* level = manager ? manager->CurrentLevel() : nullptr;
+kelvo::Transform* BoardFrame(const LevelServices& services) {
+  Level* level = services.CurrentLevel();
   return level ? level->transform().Parent() : nullptr;
 }
 
 }  // namespace
 
-void TapeRoll::Initialize() {
+void TapeRoll::Initialize(const LevelServices& levelServices) {
+  services = levelServices;
   colorSet = nullptr;
   SetActive(false, false);
   if (auto* roll = rollRenderer.Get()) {
@@ -123,7 +115,7 @@ void TapeRoll::OpenFromBoard(kelvo::tween::Sequence& sequence, Tape& tape) {
     return;
   const kelvo::Transform& tapeTransformOnBoard = tape.transform();
   strip->gameObject().SetActive(true);
-  strip->SetParent(BoardFrame(), true);
+  strip->SetParent(BoardFrame(services), true);
   strip->SetPositionAndRotation(tapeTransformOnBoard.Position(), tapeTransformOnBoard.Rotation());
   strip->Rotate(strip->Right(), -tape.PeelRadian() * kRad2Deg, kelvo::Space::World);
   // A strip that would hang upside down on the way is turned to face the other way.
@@ -175,8 +167,8 @@ void TapeRoll::AppendWinding(kelvo::tween::Sequence& sequence) {
   kelvo::Ref<kelvo::GameObject> rollObject;
   if (auto* roll = rollRenderer.Get())
     rollObject = &roll->gameObject();
-  sequence.AppendCallback([rollObject] {
-    PlaySe("tape_in", -10.f);
+  sequence.AppendCallback([sound = services, rollObject] {
+    sound.PlaySe("tape_in", -10.f);
     if (auto* g = rollObject.Get())
       g->SetActive(true);
   });
@@ -249,7 +241,7 @@ void TapeRoll::UpdateColorPattern() const {
     outline->SetEnabled(colorSet && ColorPattern::NeedsOutline(colorSet->TapeColor()));
   if (kelvo::render::SpriteRenderer* symbol = symbolRenderer.Get()) {
     std::shared_ptr<kelvo::render::Sprite> sprite =
-        ColorPattern::Enabled() ? ColorPattern::SymbolOf(colorSet) : nullptr;
+        services.ColorPatterns() ? ColorPattern::SymbolOf(colorSet) : nullptr;
     symbol->SetEnabled(sprite != nullptr);
     if (sprite)
       symbol->SetSprite(std::move(sprite));

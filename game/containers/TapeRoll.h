@@ -10,6 +10,7 @@
 // and room tests made while a tape still flies see it taken.
 
 #include "game/board/ColorSet.h"
+#include "game/loop/LevelServices.h"
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
 #include "kelvo/core/Ref.h"
@@ -24,8 +25,9 @@ class Tape;
 class TapeRoll : public kelvo::Component {
   KELVO_COMPONENT(TapeRoll, kelvo::Component)
 
-  /// Empties the roll and reads the authored scales and rotation; called once per roll.
-  void Initialize();
+  /// Empties the roll and reads the authored scales and rotation; called once per roll by its
+  /// box or holder, with what the roll talks to (its sound, the board it takes tapes from).
+  void Initialize(const LevelServices& levelServices);
   /// Empties the roll: no colour, no animation flags, roll and strip hidden.
   void Hide();
   /// The roll's cues beside its colour: the outline of a light colour, and the colour symbol
@@ -90,6 +92,7 @@ class TapeRoll : public kelvo::Component {
   bool arriving = false;
   kelvo::tween::Sequence leavingSequence;
   const Pellora::ColorSet* colorSet = nullptr;
+  LevelServices services;
 };
 
 }  // namespace Pellora

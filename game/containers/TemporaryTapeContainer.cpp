@@ -18,11 +18,11 @@ constexpr float kFlashSeconds = 0.2f;
 
 }  // namespace
 
-void TemporaryTapeContainer::Initialize() {
+void TemporaryTapeContainer::Initialize(const LevelServices& services) {
   capacity =
       std::min(static_cast<int>(tapeRolls.size()), GameSettings::TemporaryTapeContainerCapacity());
   for (TapeRoll* roll : UsableRolls())
-    roll->Initialize();
+    roll->Initialize(services);
   if (auto* alert = alertText.Get())
     alert->Initialize();
 }

@@ -15,6 +15,7 @@
 
 namespace Pellora {
 
+struct LevelServices;
 class AlertText;
 class Tape;
 class TapeRoll;
@@ -22,8 +23,9 @@ class TapeRoll;
 class TemporaryTapeContainer : public kelvo::Component {
   KELVO_COMPONENT(TemporaryTapeContainer, kelvo::Component)
 
-  /// Capacity from the settings (at most the number of rolls), those rolls and the warning set up.
-  void Initialize();
+  /// Capacity from the settings (at most the number of rolls), those rolls and the warning set up;
+  /// the rolls talk to `services`.
+  void Initialize(const LevelServices& services);
   /// A new level: rolls emptied, no reservations, warning hidden, images white.
   void Clear();
   /// Promises `tape` a place.

@@ -12,6 +12,7 @@
 #include "game/loop/Main.h"
 #include "game/loop/StringTable.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/EffectManager.h"
 #include "game/presentation/HardLevelAnimation.h"
 #include "game/presentation/PausePopup.h"
 #include "game/presentation/PointerDownCatcher.h"
@@ -216,6 +217,11 @@ kelvo::Routine GameManager::StartGame() {
   return LevelLoop(kelvo::Ref<GameManager>(this));
 }
 
+LevelServices GameManager::Services() {
+  return {kelvo::Ref<GameManager>(this), Main::EffectManager(),
+          Orvik::HyperCasual::SoundManager::Instance(), Main::SystemService()};
+}
+
 void GameManager::Initialize() {
   if (playtest) {
     playData = Pellora::PlayData{};
@@ -250,7 +256,7 @@ void GameManager::Initialize() {
   if (pointerDownCatcher)
     pointerDownCatcher->Initialize();
   if (match3Controller)
-    match3Controller->Initialize();
+    match3Controller->Initialize(Services());
   if (rewardPopup)
     rewardPopup->Initialize();
   if (pausePopup)
@@ -340,7 +346,7 @@ void GameManager::LoadLevel(bool afterRetry) {
     refuse("no level to play at index " + std::to_string(playData.levelIndex));
     return;
   }
-  level->Initialize(this, playData.levelIndex, match3Controller);
+  level->Initialize(Services(), playData.levelIndex, match3Controller);
   if (std::string why; !level->CanStart(why)) {
     const std::string name = templatePath.empty() ? level->gameObject().Name() : templatePath;
     level->gameObject().SetActive(false);
@@ -361,7 +367,7 @@ void GameManager::LoadLevel(bool afterRetry) {
   }
   // The intro runs beside the loop, which does not wait for it.
   if (level->Hard() && GameSettings::StartAnimation() && !afterRetry && hardLevelAnimation)
-    StartRoutine(hardLevelAnimation->Play());
+    StartRoutine(hardLevelAnimation->Play(kelvo::Ref<kelvo::GameObject>(&level->gameObject())));
   level->StartPlaying();
 }
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "game/loop/LevelServices.h"
 #include "game/loop/PlayData.h"
 #include "game/loop/PlayerSettings.h"
 #include "kelvo/core/Component.h"
@@ -64,6 +65,10 @@ class GameManager : public kelvo::Component {
 
   /// The level now loaded, or nullptr.
   Level* CurrentLevel() const;
+  /// What the level, its tapes, the controller and its boxes talk to: this game manager and
+  /// Main's effects, sound and system service as they are now. Handed to them when they are
+  /// built (Level::Initialize, Match3Controller::Initialize).
+  LevelServices Services();
   Pellora::Match3Controller* Match3Controller() const;
   Pellora::RewardPopup* RewardPopup() const;
   /// The hint hand.

@@ -1,8 +1,5 @@
 #include "game/presentation/HardLevelAnimation.h"
 
-#include "game/board/Level.h"
-#include "game/loop/GameManager.h"
-#include "game/loop/Main.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/tween/Tweens.h"
@@ -18,30 +15,18 @@ constexpr float kTotalSeconds = HardLevelAnimation::kFadeInSeconds +
                                 HardLevelAnimation::kHoldSeconds +
                                 HardLevelAnimation::kSlideOutSeconds;
 
-kelvo::Ref<kelvo::GameObject> CurrentLevelObject() {
-  GameManager* manager = Main::GameManager();
-  Level* level = manager ? manager->CurrentLevel() : nullptr;
-  return level ? kelvo::Ref<kelvo::GameObject>(&level->gameObject())
-               : kelvo::Ref<kelvo::GameObject>{};
-}
-
 }  // namespace
 
-kelvo::Routine HardLevelAnimation::Play() {
-  return Run(kelvo::Ref<HardLevelAnimation>(this), {}, true);
-}
-
 kelvo::Routine HardLevelAnimation::Play(kelvo::Ref<kelvo::GameObject> link) {
-  return Run(kelvo::Ref<HardLevelAnimation>(this), link, false);
+  return Run(kelvo::Ref<HardLevelAnimation>(this), link);
 }
 
 kelvo::Routine HardLevelAnimation::Run(kelvo::Ref<HardLevelAnimation> self,
-                                       kelvo::Ref<kelvo::GameObject> link,
-                                       bool linkToCurrentLevel) {
+                                       kelvo::Ref<kelvo::GameObject> link) {
   HardLevelAnimation* banner = self.Get();
   if (!banner)
     co_return;
-  const tween::Sequence running = banner->Begin(linkToCurrentLevel ? CurrentLevelObject() : link);
+  const tween::Sequence running = banner->Begin(link);
   if (!running.IsActive())
     co_return;
   co_await tween::WaitForKill(running);

@@ -33,10 +33,9 @@ class HardLevelAnimation : public kelvo::Component {
   /// Anchored position the background slides to.
   static constexpr float kSlideOutY = 500.f;
 
-  /// Shows the banner linked to the current level's object (none without a current level) and
-  /// ends once the animation has been killed (at its end, by Stop, or with the level).
-  kelvo::Routine Play();
-  /// As Play, linked to `link` (empty: unlinked).
+  /// Shows the banner linked to `link` (the level's object, so that it goes with the level;
+  /// empty: unlinked) and ends once the animation has been killed (at its end, by Stop, or with
+  /// the linked object).
   kelvo::Routine Play(kelvo::Ref<kelvo::GameObject> link);
   /// Kills a running animation without completing it (the banner hides).
   void Stop();
@@ -51,8 +50,8 @@ class HardLevelAnimation : public kelvo::Component {
   std::vector<kelvo::Ref<kelvo::ui::RectTransform>> arrowTransforms;
 
  private:
-  static kelvo::Routine Run(kelvo::Ref<HardLevelAnimation> self, kelvo::Ref<kelvo::GameObject> link,
-                            bool linkToCurrentLevel);
+  static kelvo::Routine Run(kelvo::Ref<HardLevelAnimation> self,
+                            kelvo::Ref<kelvo::GameObject> link);
   /// Shows the banner and starts its sequence; returns it.
   kelvo::tween::Sequence Begin(kelvo::Ref<kelvo::GameObject> link);
 

@@ -81,7 +81,10 @@ void Banners(const Pellora::MainScene& scene, Gallery& gallery) {
   gallery.Frames(50);
   gallery.Shot("banner-failed.png");
   scene.levelFailedAnimation->gameObject().SetActive(false);
-  scene.gameManager->StartRoutine(scene.hardLevelAnimation->Play());
+  Pellora::Level* level = scene.gameManager->CurrentLevel();
+  scene.gameManager->StartRoutine(
+      scene.hardLevelAnimation->Play(level ? kelvo::Ref<kelvo::GameObject>(&level->gameObject())
+                                           : kelvo::Ref<kelvo::GameObject>{}));
   gallery.Frames(25);
   gallery.Shot("banner-hard.png");
   gallery.Frames(120);

@@ -55,7 +55,7 @@ TEST_F(BoardPrefabTest, LevelTemplateSetsTheAuthoredFields) {
   EXPECT_EQ(tape->boxCollider.Get(),
             tape->gameObject().GetComponent<kelvo::physics::BoxCollider>());
 
-  level->Initialize(nullptr, 0);
+  level->Initialize({}, 0);
   ASSERT_EQ(level->ContainerColorSets().size(), 1u);
   EXPECT_EQ(level->ContainerColorSets()[0], tape->ColorSet());
   EXPECT_EQ(level->CurrentState(), Level::State::Opening);

@@ -43,7 +43,7 @@ TEST_P(DealTest, RowHoldsEveryChosenColourAndTheTapesFollowIt) {
   StartBoard(R"("minColors":2,"maxColors":3)");
   const DealCase& c = GetParam();
   const std::vector<Tape*> tapes = Loose(c.tapes);
-  level->Initialize(nullptr, 11);
+  level->Initialize({}, 11);
 
   const std::vector<std::string> boxes = BoxNames();
   ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DealTest,
 TEST_F(ColorAssignmentTest, SameIndexGivesSameNamesAndBoxOrder) {
   StartBoard();
   const std::vector<Tape*> first = Loose(12);
-  level->Initialize(nullptr, 42);
+  level->Initialize({}, 42);
   const std::vector<std::string> firstBoxes = BoxNames();
   std::vector<std::string> firstNames;
   for (Tape* t : first)
@@ -89,7 +89,7 @@ TEST_F(ColorAssignmentTest, SameIndexGivesSameNamesAndBoxOrder) {
   levelObject->transform().SetPosition({0.f, 100.f, 0.f});
   level = levelObject->AddComponent<Level>();
   const std::vector<Tape*> second = Loose(12);
-  level->Initialize(nullptr, 42);
+  level->Initialize({}, 42);
   std::vector<std::string> secondNames;
   for (Tape* t : second)
     secondNames.push_back(t->gameObject().Name());
@@ -102,7 +102,7 @@ TEST_F(ColorAssignmentTest, FirstWindowOfThePeelOrderCarriesTheFirstBoxes) {
   StartBoard(R"("minColors":6,"maxColors":6,"tapeContainerCount":3,
                 "temporaryTapeContainerCapacity":0)");
   const std::vector<Tape*> tapes = Loose(36);
-  level->Initialize(nullptr, 3);
+  level->Initialize({}, 3);
   const std::vector<std::string> boxes = BoxNames();
   ASSERT_EQ(boxes.size(), 12u);
   // Loose tapes peel in tapes order.
@@ -126,7 +126,7 @@ TEST_F(ColorAssignmentTest, TapeCoveredThroughAPictureWaitsForTheTapeAbove) {
   Tape* below = AddTape("Below", 0.f, -0.5f, 1.f);
   AddPicture("Picture", -1.f, -1.f, 1.f, 1.f);
   Tape* above = AddTape("Above", 0.6f, -0.9f, 0.5f);  // over the picture, clear of Below
-  level->Initialize(nullptr, 0);
+  level->Initialize({}, 0);
   ASSERT_TRUE(above->OverStickables().empty());
   EXPECT_THAT(Names(below->OverStickables()), ElementsAre("Picture"));  // no tape touches it
   EXPECT_THAT(Names(below->DependentStickables()), ElementsAre("Picture", "Above"));
@@ -145,7 +145,7 @@ TEST_F(ColorAssignmentTest, FreeTapeCoveringMostGoesFirstAndTheFirstWinsATie) {
       tapes.push_back(t);
     }
   }
-  level->Initialize(nullptr, 0);
+  level->Initialize({}, 0);
   const std::vector<Tape*> order = Level::PeelOrder(tapes);
   ASSERT_EQ(order.size(), tapes.size());
   EXPECT_EQ(Label(order[0]), "T1_6");
@@ -204,7 +204,7 @@ TEST_P(SequenceTest, BoxOrderWithoutRandomisation) {
     AddTape("Tape" + n, x += 3.f, 0.f, 1.f);
   level->manualColor = true;
   level->colorSequence = c.authored;
-  level->Initialize(nullptr, 0);
+  level->Initialize({}, 0);
   EXPECT_EQ(BoxNames(), c.boxes);
   for (const ColorSet* set : level->ContainerColorSets()) {
     EXPECT_EQ(set, colors->Get(set->Name()));  // the list's own sets: compared by identity

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 class CoverGraphTest : public testing::BoardFixture {
  protected:
   void SetUp() override { StartBoard(R"("randomize":false)"); }
-  void Build() { level->Initialize(nullptr, 0); }
+  void Build() { level->Initialize({}, 0); }
 };
 
 TEST_F(CoverGraphTest, StaggeredStackLinksNeighboursAndClosesOverTheChain) {

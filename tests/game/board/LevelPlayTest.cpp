@@ -32,12 +32,12 @@ class LevelPlayTest : public testing::BoardFixture {
     options.withFramework = false;
     scene = MainScene::Create(*engine_, options);
     scene.main->gameObject().SetActive(false);
-    scene.match3Controller->Initialize();
+    scene.match3Controller->Initialize(scene.gameManager->Services());
     scene.rewardPopup->Initialize();
     levelObject->transform().SetParent(scene.levelContainer.Get());
   }
   void Play(int levelIndex = 0) {
-    level->Initialize(scene.gameManager, levelIndex, scene.match3Controller);
+    level->Initialize(scene.gameManager->Services(), levelIndex, scene.match3Controller);
     level->StartPlaying();
   }
   static void Tap(Tape* t) { t->OnPointerDown(t->GetPositionAt(0.9f)); }

@@ -20,7 +20,7 @@ class TapeMeshTest : public testing::BoardFixture {
   Tape* Drawn(float length, float width = 0.5f) {
     Tape* t = AddTape("TapeRed", 0.f, 0.f, length, 0.f, width, /*meshes=*/true);
     level->manualColor = true;
-    level->Initialize(nullptr, 0);
+    level->Initialize({}, 0);
     return t;
   }
   static const kelvo::render::Mesh& MeshOf(const kelvo::Ref<kelvo::render::MeshFilter>& f) {
@@ -131,7 +131,7 @@ TEST_F(TapeMeshTest, CoveredFlapLiesFlatInTheBodyColour) {
   Tape* t = AddTape("TapeRed", 0.f, 0.f, 2.f, 0.f, 0.5f, true);
   AddTape("TapeRed", 1.f, 2.02f, 2.f, 90.f);  // across the flap's place
   level->manualColor = true;
-  level->Initialize(nullptr, 0);
+  level->Initialize({}, 0);
   ASSERT_TRUE(t->PeeledHidden());
   EXPECT_EQ(t->PeelRadian(), 0.f);
   const auto& peeled = MeshOf(t->fadeMeshFilter);

@@ -27,7 +27,7 @@ class TapePeelTest : public testing::BoardFixture {
   }
   /// Builds the level and starts play (no game manager).
   void Play() {
-    level->Initialize(nullptr, 0);
+    level->Initialize({}, 0);
     level->StartPlaying();
   }
   static void Tap(Tape* t) { t->OnPointerDown(t->GetPositionAt(0.9f)); }

@@ -38,7 +38,7 @@ class CameraManagerTest : public testing::BoardFixture {
     kelvo::GameObject::Create("Stage", &levelObject->transform())
         ->AddComponent<Stage>()
         ->_cameraRotation = cameraEuler;
-    level->Initialize(nullptr, 0);
+    level->Initialize({}, 0);
     return level;
   }
   kelvo::Transform& Rig() const { return manager->transform(); }

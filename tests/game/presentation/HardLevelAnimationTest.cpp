@@ -134,8 +134,8 @@ TEST_F(HardLevelAnimationTest, StopKillsWithoutCompleting) {
   banner->Stop();  // nothing left to stop
 }
 
-TEST_F(HardLevelAnimationTest, WithoutARunningGameItPlaysUnlinked) {
-  routine = host->StartRoutine(banner->Play());
+TEST_F(HardLevelAnimationTest, WithoutALinkItPlaysUnlinked) {
+  routine = host->StartRoutine(banner->Play({}));
   Run(1.f);
   kelvo::Destroy(levelObject);  // not linked: no effect
   Run(0.5f);

@@ -80,7 +80,7 @@ class PointerDownCatcherTest : public testing::BoardFixture {
 
   /// Initialises the board and the catcher as the game loop does, without one.
   virtual void StartLevel() {
-    level->Initialize(nullptr, 0);
+    level->Initialize({}, 0);
     catcher->Initialize();
     catcher->OnLevelStart(level);
   }
