@@ -80,18 +80,32 @@ void AdMediationSim::Unsubscribe(SubscriptionId id) {
 }
 
 void AdMediationSim::Emit(AdFormat format, AdEvent event, const AdEventArgs& args) {
-  // A snapshot: a handler may subscribe or unsubscribe.
-  std::vector<std::pair<SubscriptionId, Handler>> targets;
+  // The subscribers as they are now (a handler may subscribe or unsubscribe); few take one
+  // event, so their ids usually fit on the stack.
+  constexpr std::size_t kInline = 8;
+  SubscriptionId inlineIds[kInline];
+  std::vector<SubscriptionId> moreIds;
+  std::size_t count = 0;
   for (const Subscription& s : subscriptions_) {
-    if (s.format == format && s.event == event)
-      targets.emplace_back(s.id, s.handler);
+    if (s.format != format || s.event != event)
+      continue;
+    if (count < kInline) {
+      inlineIds[count] = s.id;
+    } else {
+      if (moreIds.empty())
+        moreIds.assign(inlineIds, inlineIds + kInline);
+      moreIds.push_back(s.id);
+    }
+    ++count;
   }
-  for (auto& [id, handler] : targets) {
-    const bool stillSubscribed =
-        std::any_of(subscriptions_.begin(), subscriptions_.end(),
-                    [id = id](const Subscription& s) { return s.id == id; });
-    if (stillSubscribed && handler)
-      handler(args);
+  const SubscriptionId* ids = count <= kInline ? inlineIds : moreIds.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto it = std::find_if(subscriptions_.begin(), subscriptions_.end(),
+                                 [id = ids[i]](const Subscription& s) { return s.id == id; });
+    if (it == subscriptions_.end() || !it->handler)
+      continue;
+    const Handler handler = it->handler;  // the handler may change the subscriptions
+    handler(args);
   }
 }
 
@@ -120,6 +134,12 @@ const AdMediationSim::Unit* AdMediationSim::FindUnit(const std::string& adUnitId
 AdMediationSim::AdInfo AdMediationSim::MakeInfo(const std::string& adUnitId, AdFormat format,
                                                 const std::string& placement) {
   AdInfo info;
+  FillInfo(info, adUnitId, format, placement);
+  return info;
+}
+
+void AdMediationSim::FillInfo(AdInfo& info, const std::string& adUnitId, AdFormat format,
+                              const std::string& placement) {
   info.adUnitIdentifier = adUnitId;
   info.adFormat = FormatLabel(format);
   info.placement = placement;
@@ -130,7 +150,19 @@ AdMediationSim::AdInfo AdMediationSim::MakeInfo(const std::string& adUnitId, AdF
   info.revenue = std::uniform_real_distribution<double>(low, high)(random_);
   if (Chance(config_.zeroRevenueRate))
     info.revenue = 0.0;
-  return info;
+}
+
+const AdMediationSim::AdEventArgs& AdMediationSim::BannerArgs() {
+  if (bannerArgs_.info.networkName.capacity() < 64) {  // room for any network's name
+    bannerArgs_.adUnitId.reserve(64);
+    bannerArgs_.info.adUnitIdentifier.reserve(64);
+    bannerArgs_.info.networkName.reserve(64);
+  }
+  bannerArgs_.adUnitId = bannerUnit_;
+  FillInfo(bannerArgs_.info, bannerUnit_, AdFormat::Banner, std::string());
+  bannerArgs_.errorCode = 0;
+  bannerArgs_.errorMessage.clear();
+  return bannerArgs_;
 }
 
 void AdMediationSim::CreateBanner(const std::string& adUnitId) {
@@ -240,7 +272,7 @@ void AdMediationSim::Click() {
 void AdMediationSim::ClickBanner() {
   if (!BannerVisible())
     return;
-  AdEventArgs args{bannerUnit_, MakeInfo(bannerUnit_, AdFormat::Banner, "")};
+  const AdEventArgs args = BannerArgs();
   Emit(AdFormat::Banner, AdEvent::Clicked, args);
 }
 
@@ -252,7 +284,7 @@ bool AdMediationSim::RefreshBanner() {
   if (online_ && !online_())
     return false;
   unit->state = UnitState::Ready;
-  AdEventArgs args{bannerUnit_, MakeInfo(bannerUnit_, AdFormat::Banner, "")};
+  const AdEventArgs& args = BannerArgs();  // kept storage: refreshes come round while idling
   Emit(AdFormat::Banner, AdEvent::Loaded, args);
   if (BannerVisible())
     Emit(AdFormat::Banner, AdEvent::RevenuePaid, args);

@@ -117,6 +117,10 @@ class AdMediationSim final : public Orvik::HyperCasual::IAdMediation,
   void Show(const std::string& adUnitId, AdFormat format, const std::string& placement);
   void Emit(AdFormat format, AdEvent event, const AdEventArgs& args);
   AdInfo MakeInfo(const std::string& adUnitId, AdFormat format, const std::string& placement);
+  void FillInfo(AdInfo& info, const std::string& adUnitId, AdFormat format,
+                const std::string& placement);
+  /// The banner's event arguments with a new impression, in bannerArgs_.
+  const AdEventArgs& BannerArgs();
   bool Chance(float rate);
   Unit& UnitFor(const std::string& adUnitId, AdFormat format);
 
@@ -135,6 +139,7 @@ class AdMediationSim final : public Orvik::HyperCasual::IAdMediation,
   bool initialized_ = false;
   float initRemaining_ = 0.f;
   std::vector<Subscription> subscriptions_;
+  AdEventArgs bannerArgs_;
   SubscriptionId nextId_ = 1;
   std::map<std::string, Unit> units_;
   std::optional<FullScreenAd> showing_;

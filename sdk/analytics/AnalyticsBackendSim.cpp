@@ -1,9 +1,11 @@
 #include "sdk/analytics/AnalyticsBackendSim.h"
 
+#include <limits>
 #include <thread>
 
 #include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
+#include "sdk/analytics/JsonText.h"
 
 namespace sdk {
 
@@ -90,14 +92,50 @@ nlohmann::ordered_json AnalyticsBackendSim::EventRecord(const std::string& name,
   return record;
 }
 
+void AnalyticsBackendSim::AppendEventLine(std::string& out, std::string_view name,
+                                          const Parameters& parameters) {
+  out += "{\"kind\":\"event\",";
+  JsonText::AppendKey(out, "name");
+  JsonText::AppendString(out, name);
+  out += ",\"params\":[";
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0)
+      out += ',';
+    const auto& p = parameters[i];
+    if (!p) {
+      out += "null";
+      continue;
+    }
+    out += '{';
+    JsonText::AppendKey(out, "name");
+    JsonText::AppendString(out, p->name);
+    if (const auto* s = std::get_if<std::string>(&p->value)) {
+      out += ",\"type\":\"string\",\"value\":";
+      JsonText::AppendString(out, *s);
+    } else if (const auto* d = std::get_if<double>(&p->value)) {
+      out += ",\"type\":\"double\",\"value\":";
+      JsonText::AppendNumber(out, *d);
+    } else {
+      out += ",\"type\":\"long\",\"value\":";
+      JsonText::AppendNumber(out, std::get<std::int64_t>(p->value));
+    }
+    out += '}';
+  }
+  out += "]}";
+}
+
 void AnalyticsBackendSim::LogEvent(const std::string& name) {
   LogEvent(name, {});
 }
 
 void AnalyticsBackendSim::LogEvent(const std::string& name, const Parameters& parameters) {
-  file_.Append(EventRecord(name, parameters));
   std::lock_guard lock(mutex_);
-  events_.Add({name, parameters});
+  if (line_.capacity() < 1024)  // room for a typical record's line
+    line_.reserve(1024);
+  line_.clear();
+  AppendEventLine(line_, name, parameters);
+  file_.AppendLine(line_);
+  events_.Add(line_);
 }
 
 void AnalyticsBackendSim::SetUserProperty(const std::string& name, const std::string& value) {
@@ -111,8 +149,40 @@ void AnalyticsBackendSim::SetUserProperty(const std::string& name, const std::st
 }
 
 std::vector<AnalyticsBackendSim::LoggedEvent> AnalyticsBackendSim::Events() const {
-  std::lock_guard lock(mutex_);
-  return events_.Snapshot();
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines = events_.Lines();
+  }
+  std::vector<LoggedEvent> events;
+  events.reserve(lines.size());
+  for (const std::string& line : lines) {
+    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (!record.is_object())
+      continue;
+    LoggedEvent e;
+    e.name = record.value("name", std::string());
+    for (const nlohmann::json& p : record.value("params", nlohmann::json::array())) {
+      if (!p.is_object()) {
+        e.parameters.emplace_back();
+        continue;
+      }
+      Orvik::HyperCasual::BackendParameter b;
+      b.name = p.value("name", std::string());
+      const std::string type = p.value("type", std::string());
+      const nlohmann::json v = p.value("value", nlohmann::json());
+      if (type == "string") {
+        b.value = v.is_string() ? v.get<std::string>() : std::string();
+      } else if (type == "double") {
+        b.value = v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
+      } else {
+        b.value = v.is_number() ? v.get<std::int64_t>() : std::int64_t{0};
+      }
+      e.parameters.emplace_back(std::move(b));
+    }
+    events.push_back(std::move(e));
+  }
+  return events;
 }
 
 std::vector<std::pair<std::string, std::string>> AnalyticsBackendSim::UserProperties() const {

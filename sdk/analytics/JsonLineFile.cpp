@@ -1,10 +1,18 @@
 #include "sdk/analytics/JsonLineFile.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "kelvo/core/Log.h"
 
 namespace sdk {
+
+JsonLineFile::~JsonLineFile() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
 
 std::string JsonLineFile::Line(const nlohmann::ordered_json& value) {
   try {
@@ -16,20 +24,38 @@ std::string JsonLineFile::Line(const nlohmann::ordered_json& value) {
 }
 
 void JsonLineFile::Append(const nlohmann::ordered_json& value) {
-  const std::string line = Line(value) + "\n";
+  AppendLine(Line(value));
+}
+
+void JsonLineFile::AppendLine(std::string_view line) {
   std::lock_guard lock(mutex_);
   ++lines_;
   if (path_.empty())
     return;
-  std::FILE* file = std::fopen(path_.c_str(), "ab");
-  if (!file) {
-    if (!warned_)
-      kelvo::Log::Warning("Cannot append to " + path_);
-    warned_ = true;
-    return;
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      if (!warned_)
+        kelvo::Log::Warning("Cannot append to " + path_);
+      warned_ = true;
+      return;
+    }
   }
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  if (buffer_.capacity() < 1024)  // room for a typical line
+    buffer_.reserve(1024);
+  buffer_.assign(line);
+  buffer_ += '\n';
+  const char* p = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 std::size_t JsonLineFile::LinesWritten() const {

@@ -1,7 +1,10 @@
 #include "sdk/attribution/AttributionSim.h"
 
+#include <limits>
+
 #include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
+#include "sdk/analytics/JsonText.h"
 
 namespace sdk {
 
@@ -59,18 +62,37 @@ void AttributionSim::TrackEvent(const AttributionEvent& event) {
   events_.Add(event);
 }
 
+void AttributionSim::AppendAdRevenueLine(std::string& out, const AdRevenueRecord& revenue) {
+  out += "{\"kind\":\"ad_revenue\",";
+  JsonText::AppendKey(out, "source");
+  JsonText::AppendString(out, revenue.source);
+  out += ',';
+  JsonText::AppendKey(out, "revenue");
+  JsonText::AppendNumber(out, revenue.revenue);
+  out += ',';
+  JsonText::AppendKey(out, "currency");
+  JsonText::AppendString(out, revenue.currency);
+  out += ',';
+  JsonText::AppendKey(out, "network");
+  JsonText::AppendString(out, revenue.network);
+  out += ',';
+  JsonText::AppendKey(out, "ad_unit");
+  JsonText::AppendString(out, revenue.adUnit);
+  out += ',';
+  JsonText::AppendKey(out, "placement");
+  JsonText::AppendString(out, revenue.placement);
+  out += '}';
+}
+
+// Every banner refresh pays one: written without building a JSON tree, into kept storage.
 void AttributionSim::TrackAdRevenue(const AdRevenueRecord& revenue) {
-  nlohmann::ordered_json record;
-  record["kind"] = "ad_revenue";
-  record["source"] = revenue.source;
-  record["revenue"] = revenue.revenue;
-  record["currency"] = revenue.currency;
-  record["network"] = revenue.network;
-  record["ad_unit"] = revenue.adUnit;
-  record["placement"] = revenue.placement;
-  file_.Append(record);
   std::lock_guard lock(mutex_);
-  revenues_.Add(revenue);
+  if (line_.capacity() < 1024)  // room for a typical record's line
+    line_.reserve(1024);
+  line_.clear();
+  AppendAdRevenueLine(line_, revenue);
+  file_.AppendLine(line_);
+  revenues_.Add(line_);
 }
 
 void AttributionSim::GetAttribution(Callback callback) {
@@ -187,8 +209,29 @@ std::vector<AttributionEvent> AttributionSim::TrackedEvents() const {
 }
 
 std::vector<AdRevenueRecord> AttributionSim::AdRevenues() const {
-  std::lock_guard lock(mutex_);
-  return revenues_.Snapshot();
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines = revenues_.Lines();
+  }
+  std::vector<AdRevenueRecord> out;
+  out.reserve(lines.size());
+  for (const std::string& line : lines) {
+    const nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
+    if (!r.is_object())
+      continue;
+    AdRevenueRecord record;
+    record.source = r.value("source", std::string());
+    const nlohmann::json revenue = r.value("revenue", nlohmann::json());
+    record.revenue =
+        revenue.is_number() ? revenue.get<double>() : std::numeric_limits<double>::quiet_NaN();
+    record.currency = r.value("currency", std::string());
+    record.network = r.value("network", std::string());
+    record.adUnit = r.value("ad_unit", std::string());
+    record.placement = r.value("placement", std::string());
+    out.push_back(std::move(record));
+  }
+  return out;
 }
 
 }  // namespace sdk

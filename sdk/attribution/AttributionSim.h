@@ -15,6 +15,7 @@
 
 #include "framework/hypercasual/attribution/IAttributionSdk.h"
 #include "framework/hypercasual/device/OutsideServices.h"
+#include "sdk/RecentLines.h"
 #include "sdk/RecentRecords.h"
 #include "sdk/SdkConfig.h"
 #include "sdk/analytics/JsonLineFile.h"
@@ -47,7 +48,11 @@ class AttributionSim final : public Orvik::HyperCasual::IAttributionSdk,
   bool SessionStarted() const;
   std::optional<Orvik::HyperCasual::AttributionConfig> Config() const;
   std::vector<Orvik::HyperCasual::AttributionEvent> TrackedEvents() const;
+  /// The most recent ad revenue records, oldest first, read back from their lines.
   std::vector<Orvik::HyperCasual::AdRevenueRecord> AdRevenues() const;
+  /// Appends to `out` the JSON line of an ad revenue record.
+  static void AppendAdRevenueLine(std::string& out,
+                                  const Orvik::HyperCasual::AdRevenueRecord& revenue);
   /// The record the configuration describes.
   AttributionRecord ConfiguredRecord() const;
 
@@ -63,7 +68,8 @@ class AttributionSim final : public Orvik::HyperCasual::IAttributionSdk,
   std::optional<AttributionRecord> attribution_;
   std::vector<Callback> pendingRequests_;
   RecentRecords<Orvik::HyperCasual::AttributionEvent> events_;
-  RecentRecords<Orvik::HyperCasual::AdRevenueRecord> revenues_;
+  RecentLines revenues_;
+  std::string line_;  // TrackAdRevenue's, storage kept between records
   std::vector<std::thread> threads_;
 };
 

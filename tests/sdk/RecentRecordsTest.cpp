@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "sdk/RecentLines.h"
 #include "sdk/RecentRecords.h"
 
 namespace sdk {
@@ -24,6 +26,30 @@ TEST(RecentRecordsTest, KeepsTheMostRecentOldestFirst) {
     for (int i = 0; i < c.added; ++i)
       records.Add(i);
     EXPECT_EQ(records.Snapshot(), c.kept) << c.capacity << " / " << c.added;
+  }
+}
+
+TEST(RecentLinesTest, KeepsTheMostRecentLinesThatFitOldestFirst) {
+  struct Case {
+    std::size_t bytes;
+    std::vector<std::string> added;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {16, {}, {}},
+      {16, {"ab", "cd"}, {"ab", "cd"}},
+      {9, {"ab", "cd", "ef"}, {"ab", "cd", "ef"}},             // exactly full
+      {9, {"ab", "cd", "ef", "g"}, {"cd", "ef", "g"}},         // wraps round the end
+      {9, {"abcdefg", "h", "ij"}, {"h", "ij"}},                // a long line makes room for two
+      {9, {"ab", "cdefghijk", "lm"}, {"ab", "lm"}},            // longer than the ring: not kept
+      {9, {"abc", "", "defg", "", "hi"}, {"defg", "", "hi"}},  // empty lines count
+  };
+  for (const Case& c : cases) {
+    RecentLines lines(c.bytes);
+    for (const std::string& line : c.added)
+      lines.Add(line);
+    EXPECT_EQ(lines.Lines(), c.kept) << c.bytes << " / " << c.added.size();
+    EXPECT_EQ(lines.Size(), c.kept.size());
   }
 }
 

@@ -175,6 +175,64 @@ TEST(AnalyticsBackendSimTest, TheCheckCompletesOnAnotherThreadWithTheConfiguredS
             R"({"kind":"event","name":"e","params":[{"name":"i","type":"long","value":3},null]})");
 }
 
+// The lines are written without building the records; they must read exactly as the records'
+// dump, whatever the names and values hold.
+TEST(AnalyticsBackendSimTest, EventLinesAreTheRecordsDump) {
+  using Parameters = sdk::AnalyticsBackendSim::Parameters;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct Case {
+    std::string name;
+    Parameters parameters;
+  } cases[] = {
+      {"app_open", {}},
+      {"e", {BackendParameter{"i", std::int64_t{3}}, std::nullopt}},
+      {"ov_revenue",
+       {BackendParameter{"placement", std::string("banner")},
+        BackendParameter{"revenue", 0.009225966348087741}, BackendParameter{"ad", std::string()}}},
+      {"numbers",
+       {BackendParameter{"one", 1.0}, BackendParameter{"tiny", 1e-7}, BackendParameter{"big", 1e21},
+        BackendParameter{"neg", -0.0}, BackendParameter{"third", 1.0 / 3.0},
+        BackendParameter{"nan", nan}, BackendParameter{"inf", -inf},
+        BackendParameter{"min", std::numeric_limits<std::int64_t>::min()},
+        BackendParameter{"max", std::numeric_limits<std::int64_t>::max()}}},
+      {"quote\"back\\slash/",
+       {BackendParameter{"ctl", std::string("a\tb\nc\x01\x1f\x7f")},
+        BackendParameter{"jp", std::string("ステージ")},
+        BackendParameter{"bad", std::string("a\xff\xc3")}}},
+  };
+  for (const Case& c : cases) {
+    std::string line = "kept ";
+    sdk::AnalyticsBackendSim::AppendEventLine(line, c.name, c.parameters);
+    EXPECT_EQ(line, "kept " + sdk::JsonLineFile::Line(
+                                  sdk::AnalyticsBackendSim::EventRecord(c.name, c.parameters)))
+        << c.name;
+  }
+}
+
+TEST(AttributionSimTest, AdRevenueLinesReadBackAsTheRecords) {
+  const struct Case {
+    AdRevenueRecord record;
+  } cases[] = {
+      {{"applovin_max_sdk", 0.013829296250352957, "USD", "Meta Audience Network",
+        "6d0c5e9b2a7f4183", ""}},
+      {{"s\"q\\", 1.0, "", "ネット", "tab\there", "p/1"}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    sdk::AttributionSim::AppendAdRevenueLine(line, c.record);
+    const auto back = nlohmann::ordered_json::parse(line);
+    EXPECT_EQ(back.dump(), line);
+    EXPECT_EQ(back["kind"], "ad_revenue");
+    EXPECT_EQ(back["source"], c.record.source);
+    EXPECT_EQ(back["revenue"].get<double>(), c.record.revenue);
+    EXPECT_EQ(back["currency"], c.record.currency);
+    EXPECT_EQ(back["network"], c.record.network);
+    EXPECT_EQ(back["ad_unit"], c.record.adUnit);
+    EXPECT_EQ(back["placement"], c.record.placement);
+  }
+}
+
 /// Drives the ad stand-in alone.
 struct AdSimDriver {
   explicit AdSimDriver(sdk::SdkConfig::Ads config, int seed = 1) : sim(config, seed, true) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "framework/hypercasual/attribution/AdjustWrapper.h"
 #include "kelvo/core/Log.h"
@@ -74,24 +75,67 @@ void Analytics::AddEvent(const std::string& customEventName, std::vector<Param> 
 
 void Analytics::AddEvent(EventType eventType, const std::string& customEventName,
                          std::vector<Param> parameters) {
-  eventQueue_.emplace_back(eventType, customEventName, std::move(parameters));
+  Push(eventType, customEventName).Parameters = std::move(parameters);
   TrySend();
+}
+
+Event& Analytics::Push(EventType type, std::string_view customName) {
+  if (tail_ == slots_.size())
+    slots_.emplace_back(EventType::Custom, std::vector<Param>{});
+  Event& e = slots_[tail_++];
+  e.Type = type;
+  if (type == EventType::Custom) {
+    e.CustomName.assign(customName);
+  } else {
+    e.CustomName.clear();
+  }
+  return e;
 }
 
 void Analytics::AddErrorEvent(const std::string& message) {
   AddEvent("ov_error", {Param("arg", message)});
 }
 
+namespace {
+
+/// Sets parameter `i` of `params` as Param(name, value) would make it, reusing the slot's storage.
+template <class Name, class Value>
+void SetParam(std::vector<Param>& params, std::size_t i, Name name, Value value) {
+  if (i < params.size()) {
+    params[i].Assign(name, value);
+  } else if constexpr (std::is_same_v<Name, ParamType>) {
+    params.emplace_back(name, value);
+  } else {
+    params.emplace_back(std::string(name), value);
+  }
+}
+
+}  // namespace
+
+// Banner refreshes come round while the player idles: these events refill kept queue slots.
 void Analytics::AddRevenueEvent(const std::string& userPlacement, double revenue,
                                 const std::string& networkName, const std::string& adUnitId,
                                 const std::string& maxPlacement, const std::string& adFormat) {
-  AddEvent("ov_revenue", {Param("placement", userPlacement), Param("revenue", revenue),
-                          Param("ad_placement", maxPlacement)});
-  AddEvent(EventType::AdImpression,
-           {Param(ParamType::AdPlatform, "AppLovin"), Param(ParamType::AdSource, networkName),
-            Param(ParamType::AdUnitName, adUnitId), Param(ParamType::AdFormat, adFormat),
-            Param(ParamType::Value, revenue), Param(ParamType::Currency, "USD"),
-            Param("ad_placement", maxPlacement)});
+  {
+    std::vector<Param>& p = Push(EventType::Custom, "ov_revenue").Parameters;
+    SetParam(p, 0, std::string_view("placement"), std::string_view(userPlacement));
+    SetParam(p, 1, std::string_view("revenue"), revenue);
+    SetParam(p, 2, std::string_view("ad_placement"), std::string_view(maxPlacement));
+    p.erase(p.begin() + 3, p.end());
+  }
+  TrySend();
+  {
+    std::vector<Param>& p = Push(EventType::AdImpression, {}).Parameters;
+    SetParam(p, 0, ParamType::AdPlatform, std::string_view("AppLovin"));
+    SetParam(p, 1, ParamType::AdSource, std::string_view(networkName));
+    SetParam(p, 2, ParamType::AdUnitName, std::string_view(adUnitId));
+    SetParam(p, 3, ParamType::AdFormat, std::string_view(adFormat));
+    SetParam(p, 4, ParamType::Value, revenue);
+    SetParam(p, 5, ParamType::Currency, std::string_view("USD"));
+    SetParam(p, 6, std::string_view("ad_placement"), std::string_view(maxPlacement));
+    p.erase(p.begin() + 7, p.end());
+  }
+  TrySend();
   if (AdjustWrapper* adjust = adjust_.Get()) {
     adjust->SendMaxRevenueEvent(revenue, networkName, adUnitId, maxPlacement);
   }
@@ -120,13 +164,18 @@ void Analytics::TrySend() {
       firebase_->SendUserProperty(*userProperty_);
     userPropertySent_ = true;
   }
-  // The wrapper may queue more (a log raised while sending); the loop takes those too.
-  while (!eventQueue_.empty()) {
-    Event event = std::move(eventQueue_.front());
-    eventQueue_.pop_front();
+  // The wrapper may queue more (a log raised while sending): the loop below takes those too,
+  // in order, so a call made while sending only queues.
+  if (inSend_)
+    return;
+  inSend_ = true;
+  while (head_ < tail_) {
+    std::swap(sending_, slots_[head_++]);  // the slot keeps the last sent event's storage
     if (firebase_->Ready())
-      firebase_->SendEvent(event);
+      firebase_->SendEvent(sending_);
   }
+  head_ = tail_ = 0;
+  inSend_ = false;
 }
 
 }  // namespace Orvik::HyperCasual
@@ -134,12 +183,13 @@ void Analytics::TrySend() {
 namespace Orvik::HyperCasual {
 
 void Analytics::KeepQueue(const std::string& path) const {
-  if (eventQueue_.empty()) {
+  if (QueuedCount() == 0) {
     kelvo::AtomicFile::Remove(path);
     return;
   }
   auto events = nlohmann::ordered_json::array();
-  for (const Event& e : eventQueue_) {
+  for (std::size_t i = head_; i < tail_; ++i) {
+    const Event& e = slots_[i];
     nlohmann::ordered_json r;
     r["type"] = static_cast<int>(e.Type);
     if (e.Type == EventType::Custom)
@@ -151,7 +201,7 @@ void Analytics::KeepQueue(const std::string& path) const {
     events.push_back(std::move(r));
   }
   if (!kelvo::AtomicFile::Write(path, events.dump()))
-    kelvo::Log::Warning("Analytics: cannot keep " + std::to_string(eventQueue_.size()) +
+    kelvo::Log::Warning("Analytics: cannot keep " + std::to_string(QueuedCount()) +
                         " unsent events in " + path);
 }
 
@@ -159,7 +209,7 @@ void Analytics::RestoreQueue(const std::string& path) {
   const std::optional<std::string> text = kelvo::AtomicFile::Read(path);
   if (!text)
     return;
-  std::deque<Event> kept;
+  std::vector<Event> kept;
   try {
     const nlohmann::json records = nlohmann::json::parse(*text);
     if (!records.is_array())
@@ -181,8 +231,13 @@ void Analytics::RestoreQueue(const std::string& path) {
     kept.clear();
   }
   kelvo::AtomicFile::Remove(path);
-  eventQueue_.insert(eventQueue_.begin(), std::make_move_iterator(kept.begin()),
-                     std::make_move_iterator(kept.end()));
+  // The kept events go ahead of those queued so far.
+  kept.insert(kept.end(),
+              std::make_move_iterator(slots_.begin() + static_cast<std::ptrdiff_t>(head_)),
+              std::make_move_iterator(slots_.begin() + static_cast<std::ptrdiff_t>(tail_)));
+  slots_ = std::move(kept);
+  head_ = 0;
+  tail_ = slots_.size();
   TrySend();
 }
 

@@ -3,10 +3,10 @@
 // initialising, then hands each to it in order (or drops it when the backend is unusable). Revenue
 // and purchases are also forwarded to the attribution wrapper. Main thread only.
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +45,7 @@ class Analytics {
   void SetUserProperty(std::vector<std::pair<std::string, std::string>> pairs);
 
   /// Events waiting to be sent.
-  std::size_t QueuedCount() const { return eventQueue_.size(); }
+  std::size_t QueuedCount() const { return tail_ - head_; }
   /// At quit: writes the events still waiting (the backend not ready yet) to `path` (JSON), to
   /// be sent after the next start; with none waiting, removes the file.
   void KeepQueue(const std::string& path) const;
@@ -56,8 +56,17 @@ class Analytics {
 
  private:
   void TrySend();
+  /// The next free slot at the end of the queue, set to an event of `type` (`customName` kept
+  /// only for Custom); its parameters are the caller's to fill.
+  Event& Push(EventType type, std::string_view customName);
 
-  std::deque<Event> eventQueue_;
+  // The queue is [head_, tail_) of `slots_`; slots past tail_ are kept for reuse, so that an
+  // event of a shape seen before queues and sends without allocating.
+  std::vector<Event> slots_;
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+  Event sending_{EventType::Custom, {}};
+  bool inSend_ = false;
   std::optional<UserProperty> userProperty_;
   bool userPropertySent_ = false;
   kelvo::Ref<AdjustWrapper> adjust_;

@@ -94,6 +94,10 @@ std::size_t Param::Utf16Length(std::string_view value) {
 }
 
 std::string Param::Trim(std::string_view value) {
+  return std::string(value.substr(0, TrimmedSize(value)));
+}
+
+std::size_t Param::TrimmedSize(std::string_view value) {
   std::size_t units = 0;
   std::size_t i = 0;
   while (i < value.size()) {
@@ -104,7 +108,44 @@ std::string Param::Trim(std::string_view value) {
     units += cp.units;
     i += cp.bytes;
   }
-  return std::string(value.substr(0, i));
+  return i;
+}
+
+void AssignKept(std::string& s, std::string_view value) {
+  // Room for a typical name or value (an ad network's, an ad unit's) from the start, so that a
+  // longer one coming round later does not allocate.
+  constexpr std::size_t kKeptStringBytes = 64;
+  if (s.capacity() < kKeptStringBytes)
+    s.reserve(kKeptStringBytes);
+  s.assign(value);
+}
+
+void Param::Assign(ParamType type, double value) {
+  Type = type;
+  ValueType = ::Orvik::HyperCasual::ValueType::Float;
+  CustomName.clear();
+  IntValue = 0;
+  FloatValue = value;
+  StringValue.clear();
+}
+
+void Param::Assign(ParamType type, std::string_view value) {
+  Type = type;
+  ValueType = ::Orvik::HyperCasual::ValueType::String;
+  CustomName.clear();
+  IntValue = 0;
+  FloatValue = 0.0;
+  AssignKept(StringValue, value.substr(0, TrimmedSize(value)));
+}
+
+void Param::Assign(std::string_view customName, double value) {
+  Assign(ParamType::Custom, value);
+  AssignKept(CustomName, customName);
+}
+
+void Param::Assign(std::string_view customName, std::string_view value) {
+  Assign(ParamType::Custom, value);
+  AssignKept(CustomName, customName);
 }
 
 Param::Param(ParamType type, std::int64_t value)

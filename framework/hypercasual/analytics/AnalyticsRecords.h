@@ -37,6 +37,10 @@ const char* BackendName(EventType type);
 /// Backend names: "level_name", "index", ... "value"; nullptr for Custom.
 const char* BackendName(ParamType type);
 
+/// `s` = `value`, for a string kept and refilled (a queue slot's): allocates only when a value
+/// outgrows it.
+void AssignKept(std::string& s, std::string_view value);
+
 /// One event parameter, made only through its constructors. String values are trimmed to at
 /// most 99 UTF-16 units, never splitting a character.
 struct Param {
@@ -67,9 +71,18 @@ struct Param {
       : Param(std::move(customName), std::string_view(value)) {}
   Param(std::string customName, const std::optional<std::string>& value);
 
+  /// Makes this parameter what the constructor with the same arguments makes, reusing the
+  /// storage it already has (a queue slot refilled without allocating).
+  void Assign(ParamType type, double value);
+  void Assign(ParamType type, std::string_view value);
+  void Assign(std::string_view customName, double value);
+  void Assign(std::string_view customName, std::string_view value);
+
   /// `value` cut to its first 99 UTF-16 units (a whole code point more or less is never split;
   /// invalid UTF-8 bytes count as one unit each).
   static std::string Trim(std::string_view value);
+  /// How many bytes of `value` Trim keeps.
+  static std::size_t TrimmedSize(std::string_view value);
   /// Length of `value` in UTF-16 units.
   static std::size_t Utf16Length(std::string_view value);
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <exception>
+#include <string_view>
+#include <variant>
 
 #include "framework/hypercasual/device/OutsideServices.h"
 #include "kelvo/core/Engine.h"
@@ -97,31 +99,57 @@ bool FirebaseWrapper::Ready() const {
   return state_->ready;
 }
 
-std::optional<BackendParameter> FirebaseWrapper::CreateFirebaseParameter(const Param& src) {
-  std::string name;
-  if (src.Type == ParamType::Custom) {
-    name = src.CustomName;
-  } else if (const char* constant = BackendName(src.Type)) {
-    name = constant;
+namespace {
+
+std::string_view ParameterName(const Param& src) {
+  if (src.Type == ParamType::Custom)
+    return src.CustomName;
+  const char* constant = BackendName(src.Type);
+  return constant ? std::string_view(constant) : std::string_view();
+}
+
+/// `out` made what CreateFirebaseParameter(src) returns, reusing the storage it has.
+void AssignParameter(std::optional<BackendParameter>& out, const Param& src) {
+  const std::string_view name = ParameterName(src);
+  if (name.empty()) {
+    out.reset();
+    return;
   }
-  if (name.empty())
-    return std::nullopt;
+  if (!out)
+    out.emplace();
+  AssignKept(out->name, name);
   switch (src.ValueType) {
     case ValueType::String:
-      return BackendParameter{name, src.StringValue};
+      if (auto* s = std::get_if<std::string>(&out->value)) {
+        AssignKept(*s, src.StringValue);
+      } else {
+        out->value = std::string();
+        AssignKept(std::get<std::string>(out->value), src.StringValue);
+      }
+      return;
     case ValueType::Float:
-      return BackendParameter{name, src.FloatValue};
+      out->value = src.FloatValue;
+      return;
     case ValueType::Int:
-      return BackendParameter{name, src.IntValue};
+      out->value = src.IntValue;
+      return;
   }
-  return std::nullopt;
+  out.reset();
+}
+
+}  // namespace
+
+std::optional<BackendParameter> FirebaseWrapper::CreateFirebaseParameter(const Param& src) {
+  std::optional<BackendParameter> p;
+  AssignParameter(p, src);
+  return p;
 }
 
 void FirebaseWrapper::SendEvent(const Event& data) {
   if (!backend_)
     return;
   try {
-    std::string name;
+    std::string_view name;
     if (data.Type == EventType::Custom) {
       name = data.CustomName;
     } else if (const char* constant = BackendName(data.Type)) {
@@ -129,15 +157,31 @@ void FirebaseWrapper::SendEvent(const Event& data) {
     }
     if (name.empty())
       return;
+    // A backend that sends again from inside gets buffers of its own.
+    std::string localName;
+    std::vector<std::optional<BackendParameter>> localParameters;
+    const bool nested = sending_;
+    std::string& nameBuffer = nested ? localName : name_;
+    nameBuffer.assign(name);
+    sending_ = true;
+    struct Restore {
+      bool& flag;
+      bool value;
+      ~Restore() { flag = value; }
+    } restore{sending_, nested};
     if (data.Parameters.empty()) {
-      backend_->LogEvent(name);
+      backend_->LogEvent(nameBuffer);
       return;
     }
-    std::vector<std::optional<BackendParameter>> parameters;
-    parameters.reserve(data.Parameters.size());
-    for (const Param& p : data.Parameters)
-      parameters.push_back(CreateFirebaseParameter(p));
-    backend_->LogEvent(name, parameters);
+    const std::size_t n = data.Parameters.size();
+    if (!nested && parametersByCount_.size() <= n)
+      parametersByCount_.resize(n + 1);
+    std::vector<std::optional<BackendParameter>>& parameters =
+        nested ? localParameters : parametersByCount_[n];
+    parameters.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      AssignParameter(parameters[i], data.Parameters[i]);
+    backend_->LogEvent(nameBuffer, parameters);
   } catch (const std::exception& e) {
     kelvo::Log::Exception(std::string("FirebaseWrapper.SendEvent: ") + e.what());
   }

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/hypercasual/analytics/IAnalyticsBackend.h"
 #include "framework/hypercasual/analytics/IFirebaseWrapper.h"
@@ -41,6 +43,11 @@ class FirebaseWrapper final : public IFirebaseWrapper {
 
   std::shared_ptr<IAnalyticsBackend> backend_;
   std::shared_ptr<State> state_;
+  // SendEvent's buffers, kept between calls (one parameter list per length, so events of
+  // different lengths do not give up each other's storage).
+  std::string name_;
+  std::vector<std::vector<std::optional<BackendParameter>>> parametersByCount_;
+  bool sending_ = false;
 };
 
 }  // namespace Orvik::HyperCasual

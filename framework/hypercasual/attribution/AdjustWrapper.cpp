@@ -127,7 +127,13 @@ void AdjustWrapper::SendMaxRevenueEvent(double revenue, const std::string& netwo
   IAttributionSdk* sdk = Sdk();
   if (!sdk)
     return;
-  AdRevenueRecord record;
+  // Storage kept, with room for a long network name: every banner refresh sends one.
+  AdRevenueRecord& record = revenueRecord_;
+  if (record.network.capacity() < 64) {
+    record.network.reserve(64);
+    record.adUnit.reserve(64);
+    record.placement.reserve(64);
+  }
   record.source = "applovin_max_sdk";
   record.revenue = revenue;
   record.currency = "USD";

@@ -63,6 +63,7 @@ class AdjustWrapper : public kelvo::Component {
   static void ConvertAndQueue(const AttributionRecord& attribution, AttributionQueue& queue);
 
  private:
+  AdRevenueRecord revenueRecord_;
   IAttributionSdk* Sdk();
   const std::string& TestReferrer() const { return debugJson.empty() ? testJson : debugJson; }
 

@@ -267,6 +267,58 @@ TEST_F(AnalyticsTest, RevenueQueuesTwoEventsAndOneAttributionRecord) {
   EXPECT_DOUBLE_EQ(r.revenue, 0.02);
 }
 
+// Queue slots and the wrapper's buffers are refilled in place: what reaches the backend must be
+// what fresh records give, whatever a slot held before (longer lists, other value types).
+TEST_F(AnalyticsTest, RefilledSlotsSendWhatFreshRecordsWould) {
+  ConnectBackend();
+  Frames();
+  const std::string longText(120, 'x');
+  const std::vector<std::pair<std::string, std::vector<Param>>> sent{
+      {"ov_wide",
+       {Param("a", longText), Param("b", 2), Param("c", 3.5), Param("d", longText),
+        Param(ParamType::Index, 5), Param("f", "short"), Param("g", 7), Param("h", longText),
+        Param("i", 9)}},
+      {"ov_revenue", {}},  // through AddRevenueEvent below, with its own parameters
+      {"ov_next", {Param("a", 1), Param(ParamType::LevelName, "12")}},
+  };
+  for (int round = 0; round < 2; ++round) {
+    analytics->AddEvent(sent[0].first, sent[0].second);
+    analytics->AddRevenueEvent("banner", 0.5 + round, round ? "Meta Audience Network" : "Unity",
+                               "6d0c5e9b2a7f4183", "", "BANNER");
+    analytics->AddEvent(sent[2].first, sent[2].second);
+  }
+  const std::vector<Param> revenue[2] = {
+      {Param("placement", "banner"), Param("revenue", 0.5), Param("ad_placement", "")},
+      {Param("placement", "banner"), Param("revenue", 1.5), Param("ad_placement", "")}};
+  const std::vector<Param> impression[2] = {
+      {Param(ParamType::AdPlatform, "AppLovin"), Param(ParamType::AdSource, "Unity"),
+       Param(ParamType::AdUnitName, "6d0c5e9b2a7f4183"), Param(ParamType::AdFormat, "BANNER"),
+       Param(ParamType::Value, 0.5), Param(ParamType::Currency, "USD"), Param("ad_placement", "")},
+      {Param(ParamType::AdPlatform, "AppLovin"),
+       Param(ParamType::AdSource, "Meta Audience Network"),
+       Param(ParamType::AdUnitName, "6d0c5e9b2a7f4183"), Param(ParamType::AdFormat, "BANNER"),
+       Param(ParamType::Value, 1.5), Param(ParamType::Currency, "USD"), Param("ad_placement", "")}};
+  std::vector<std::pair<std::string, const std::vector<Param>*>> expected;
+  for (int round = 0; round < 2; ++round) {
+    expected.emplace_back("ov_wide", &sent[0].second);
+    expected.emplace_back("ov_revenue", &revenue[round]);
+    expected.emplace_back("ad_impression", &impression[round]);
+    expected.emplace_back("ov_next", &sent[2].second);
+  }
+  const auto events = Backend().Events();
+  ASSERT_EQ(events.size(), expected.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, expected[i].first) << i;
+    ASSERT_EQ(events[i].parameters.size(), expected[i].second->size()) << i;
+    for (std::size_t k = 0; k < events[i].parameters.size(); ++k) {
+      const auto want = FirebaseWrapper::CreateFirebaseParameter((*expected[i].second)[k]);
+      ASSERT_TRUE(events[i].parameters[k].has_value());
+      EXPECT_EQ(events[i].parameters[k]->name, want->name) << i << "/" << k;
+      EXPECT_EQ(events[i].parameters[k]->value, want->value) << i << "/" << k;
+    }
+  }
+}
+
 TEST_F(AnalyticsTest, PurchaseIsQueuedForwardedAndLogged) {
   auto firebase = std::make_shared<RecordingAnalytics>();
   analytics->SetFirebase(firebase);
