@@ -41,8 +41,9 @@ TEST_P(ParamTrimTest, StringValuesKeepAtMost99Utf16Units) {
   for (const Param& p : params) {
     EXPECT_EQ(p.ValueType, ValueType::String);
     EXPECT_EQ(Param::Utf16Length(p.StringValue), c.expectedUnits) << c.name;
-    if (!c.expected.empty())
+    if (!c.expected.empty()) {
       EXPECT_EQ(p.StringValue, c.expected) << c.name;
+    }
     EXPECT_EQ(c.input.rfind(p.StringValue, 0), 0u) << c.name << ": not a prefix";
   }
 }

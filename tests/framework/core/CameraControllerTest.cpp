@@ -87,7 +87,7 @@ TEST_P(FitByMoveExamples, TakesTheFartherOfTheTwoExtents) {
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, FitByMoveExamples,
                          ::testing::Values(FitCase{"Aspect05HeightBinds", 0.5f, -10.392f},
                                            FitCase{"Aspect03WidthBinds", 0.3f, -12.702f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CameraControllerTest, FitByMoveWithNoPointsAimsFromTheCameraItself) {
   Rig().SetPosition({1.f, 2.f, -3.f});

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ZeroScale.prefab.json", "ZeroScale/Flat", "scale is 0"},
                       Case{"FarAway.prefab.json", "/children/1/transform/position", "not finite"},
                       Case{"NoTapes.prefab.json", "NoTapes", "no tapes"}),
-    [](const auto& info) {
-      std::string name = info.param.file;
+    [](const auto& test) {
+      std::string name = test.param.file;
       return name.substr(0, name.find('.'));
     });
 

@@ -77,7 +77,7 @@ TEST_P(StuckBoardTest, FailsInTheFirstPassWhenNoExtraBoxCanHelp) {
 INSTANTIATE_TEST_SUITE_P(Levels, StuckBoardTest,
                          ::testing::Values(StuckCase{0, "BelowTheUnlockLevel"},
                                            StuckCase{4, "NoLockedBoxToOffer"}),
-                         [](const auto& info) { return std::string(info.param.why); });
+                         [](const auto& test) { return std::string(test.param.why); });
 
 // The level loop plays the level placed under the level container (no level table), with the
 // framework's services, so the reward popup's advertisement flow runs as in the game.
@@ -258,7 +258,7 @@ TEST_P(HintTest, AfterIdleSecondsTheHandPointsAtTheLastFreeTapeWithABox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HintTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "RecordMode" : "Normal"; });
+                         [](const auto& test) { return test.param ? "RecordMode" : "Normal"; });
 
 }  // namespace
 }  // namespace Pellora

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenUtilityTest,
                          ::testing::Values(ScreenCase{"Tall1080x2400", 1080, 2400, 0.f},
                                            ScreenCase{"Exactly9by16", 1080, 1920, 0.7f},
                                            ScreenCase{"Wider1536x2048", 1536, 2048, 0.7f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace Pellora
