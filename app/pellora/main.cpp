@@ -19,6 +19,7 @@
 #include "Recording.h"
 #include "SessionRecorder.h"
 #include "framework/hypercasual/SystemService.h"
+#include "framework/hypercasual/TextFormat.h"
 #include "framework/hypercasual/device/OutsideServices.h"
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoPlayer.h"
@@ -364,12 +365,6 @@ std::vector<std::string> ArgsWithout(const std::vector<std::string>& args,
   return kept;
 }
 
-std::string FloatText(double v) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ptr);
-}
-
 // What a recording of this session says: its options resolved, the build, the data files.
 pellora_app::Recording DescribeSession(kelvo::Engine& engine, const std::vector<std::string>& args,
                                        bool window) {
@@ -381,8 +376,8 @@ pellora_app::Recording DescribeSession(kelvo::Engine& engine, const std::vector<
       "--seed",         std::to_string(engine.Seed()),
       "--start-time",   kelvo::FormatUtcTime(engine.GetClock().StartUnixMilliseconds()),
       "--size",         std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight),
-      "--dpi",          FloatText(c.dpi),
-      "--refresh-rate", FloatText(c.refreshRate)};
+      "--dpi",          Orvik::HyperCasual::text::Double(c.dpi),
+      "--refresh-rate", Orvik::HyperCasual::text::Double(c.refreshRate)};
   r.args.insert(r.args.begin(), resolved.begin(), resolved.end());
   if (auto version = kelvo::Resources::Load<kelvo::TextAsset>(
           Orvik::HyperCasual::SystemService::kBuildVersionResource)) {

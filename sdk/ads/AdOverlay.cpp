@@ -4,12 +4,10 @@
 
 #include "kelvo/core/Engine.h"
 #include "kelvo/ui/Button.h"
-#include "kelvo/ui/Canvas.h"
-#include "kelvo/ui/CanvasScaler.h"
-#include "kelvo/ui/GraphicRaycaster.h"
 #include "kelvo/ui/Image.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
+#include "sdk/OverlayUi.h"
 #include "sdk/ads/AdMediationSim.h"
 
 namespace sdk {
@@ -17,30 +15,6 @@ namespace {
 
 using kelvo::Color;
 using kelvo::Vector2;
-
-kelvo::GameObject* Panel(const char* name, kelvo::Transform& parent, Vector2 min, Vector2 max,
-                         Vector2 size, Vector2 position, Color color) {
-  kelvo::GameObject* object = kelvo::GameObject::Create(name, &parent);
-  kelvo::ui::RectTransform* rect = kelvo::ui::RectTransform::AddTo(*object);
-  rect->SetAnchors(min, max);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  object->AddComponent<kelvo::ui::Image>()->SetColor(color);
-  return object;
-}
-
-kelvo::GameObject* Label(const char* name, kelvo::Transform& parent, int fontSize,
-                         const std::string& text) {
-  kelvo::GameObject* object = kelvo::GameObject::Create(name, &parent);
-  kelvo::ui::RectTransform::AddTo(*object)->SetAnchors({0.f, 0.f}, {1.f, 1.f});
-  auto* t = object->AddComponent<kelvo::ui::Text>();
-  t->SetFontSize(fontSize);
-  t->SetAlignment(kelvo::render::TextAnchor::MiddleCenter);
-  t->SetColor(Color(1.f, 1.f, 1.f, 1.f));
-  t->SetRaycastTarget(false);
-  t->SetText(text);
-  return object;
-}
 
 void SetText(const kelvo::Ref<kelvo::GameObject>& object, const std::string& text) {
   if (kelvo::GameObject* o = object.Get()) {
@@ -89,14 +63,7 @@ void AdOverlay::Run(void (AdMediationSim::*action)()) {
 
 void AdOverlay::Build() {
   kelvo::GameObject& root = gameObject();
-  kelvo::ui::RectTransform::AddTo(root);
-  auto* canvas = root.AddComponent<kelvo::ui::Canvas>();
-  canvas->SetSortingOrder(32000);  // above the game's and the framework's canvases
-  auto* scaler = root.AddComponent<kelvo::ui::CanvasScaler>();
-  scaler->SetUiScaleMode(kelvo::ui::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080.f, 1920.f});
-  scaler->SetMatchWidthOrHeight(0.f);
-  root.AddComponent<kelvo::ui::GraphicRaycaster>();
+  OverlayUi::MakeCanvas(root, 32000);  // above the game's and the framework's canvases
   kelvo::ui::RectTransform* rootRect = root.GetComponent<kelvo::ui::RectTransform>();
   kelvo::Ref<AdOverlay> self(this);
   auto call = [self](void (AdMediationSim::*action)()) {
@@ -107,33 +74,37 @@ void AdOverlay::Build() {
   };
 
   // The banner strip, under the full-screen page.
-  kelvo::GameObject* banner = Panel("Banner", *rootRect, {0.f, 0.f}, {1.f, 0.f}, {0.f, 150.f},
-                                    {0.f, 75.f}, Color(0.75f, 0.75f, 0.75f, 0.75f));
-  Label("Text", banner->transform(), 40, "Test banner");
+  kelvo::GameObject* banner =
+      OverlayUi::Panel("Banner", *rootRect, {0.f, 0.f}, {1.f, 0.f}, {0.f, 150.f}, {0.f, 75.f},
+                       Color(0.75f, 0.75f, 0.75f, 0.75f));
+  OverlayUi::Label("Text", banner->transform(), 40, "Test banner");
   banner->AddComponent<kelvo::ui::Button>()->OnClick().AddListener(
       call(&AdMediationSim::ClickBanner));
   banner_ = banner;
 
   // The full-screen page: every tap on it is the ad's (the click area).
-  kelvo::GameObject* page = Panel("FullScreenAd", *rootRect, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f},
-                                  {0.f, 0.f}, Color(0.08f, 0.1f, 0.16f, 0.97f));
+  kelvo::GameObject* page =
+      OverlayUi::Panel("FullScreenAd", *rootRect, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f},
+                       Color(0.08f, 0.1f, 0.16f, 0.97f));
   page->AddComponent<kelvo::ui::Button>()->OnClick().AddListener(call(&AdMediationSim::Click));
-  titleLabel_ = Label("Title", page->transform(), 72, "Test Ad");
-  kelvo::GameObject* countdown = Panel("Countdown", page->transform(), {0.f, 1.f}, {0.f, 1.f},
-                                       {160.f, 160.f}, {120.f, -120.f}, Color(0.f, 0.f, 0.f, 0.5f));
-  countdownLabel_ = Label("Text", countdown->transform(), 64, "");
-  kelvo::GameObject* close = Panel("Close", page->transform(), {1.f, 1.f}, {1.f, 1.f},
-                                   {160.f, 160.f}, {-120.f, -120.f}, Color(1.f, 1.f, 1.f, 0.9f));
-  kelvo::GameObject* closeText = Label("Text", close->transform(), 80, "X");
-  closeText->GetComponent<kelvo::ui::Text>()->SetColor(Color(0.f, 0.f, 0.f, 1.f));
+  titleLabel_ = OverlayUi::Label("Title", page->transform(), 72, "Test Ad");
+  kelvo::GameObject* countdown =
+      OverlayUi::Panel("Countdown", page->transform(), {0.f, 1.f}, {0.f, 1.f}, {160.f, 160.f},
+                       {120.f, -120.f}, Color(0.f, 0.f, 0.f, 0.5f));
+  countdownLabel_ = OverlayUi::Label("Text", countdown->transform(), 64, "");
+  kelvo::GameObject* close =
+      OverlayUi::Panel("Close", page->transform(), {1.f, 1.f}, {1.f, 1.f}, {160.f, 160.f},
+                       {-120.f, -120.f}, Color(1.f, 1.f, 1.f, 0.9f));
+  OverlayUi::Label("Text", close->transform(), 80, "X", Color(0.f, 0.f, 0.f, 1.f));
   close->AddComponent<kelvo::ui::Button>()->OnClick().AddListener(call(&AdMediationSim::Close));
   closeButton_ = close;
   fullScreen_ = page;
 
   // The debugger's list of ad units.
-  kelvo::GameObject* debugger = Panel("Debugger", *rootRect, {0.05f, 0.2f}, {0.95f, 0.8f},
-                                      {0.f, 0.f}, {0.f, 0.f}, Color(0.f, 0.f, 0.f, 0.9f));
-  debuggerLabel_ = Label("Text", debugger->transform(), 36, "");
+  kelvo::GameObject* debugger =
+      OverlayUi::Panel("Debugger", *rootRect, {0.05f, 0.2f}, {0.95f, 0.8f}, {0.f, 0.f}, {0.f, 0.f},
+                       Color(0.f, 0.f, 0.f, 0.9f));
+  debuggerLabel_ = OverlayUi::Label("Text", debugger->transform(), 36, "");
   debugger->AddComponent<kelvo::ui::Button>()->OnClick().AddListener(
       call(&AdMediationSim::CloseDebugger));
   debugger_ = debugger;

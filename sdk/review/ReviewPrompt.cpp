@@ -1,45 +1,14 @@
 #include "sdk/review/ReviewPrompt.h"
 
 #include "kelvo/ui/Button.h"
-#include "kelvo/ui/Canvas.h"
-#include "kelvo/ui/CanvasScaler.h"
-#include "kelvo/ui/GraphicRaycaster.h"
-#include "kelvo/ui/Image.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/Text.h"
+#include "sdk/OverlayUi.h"
 #include "sdk/review/ReviewSim.h"
 
 namespace sdk {
-namespace {
 
 using kelvo::Color;
-using kelvo::Vector2;
-
-kelvo::GameObject* Panel(const std::string& name, kelvo::Transform& parent, Vector2 min,
-                         Vector2 max, Vector2 size, Vector2 position, Color color) {
-  kelvo::GameObject* object = kelvo::GameObject::Create(name, &parent);
-  kelvo::ui::RectTransform* rect = kelvo::ui::RectTransform::AddTo(*object);
-  rect->SetAnchors(min, max);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  object->AddComponent<kelvo::ui::Image>()->SetColor(color);
-  return object;
-}
-
-kelvo::GameObject* Label(kelvo::Transform& parent, int fontSize, const std::string& text,
-                         Color color) {
-  kelvo::GameObject* object = kelvo::GameObject::Create("Text", &parent);
-  kelvo::ui::RectTransform::AddTo(*object)->SetAnchors({0.f, 0.f}, {1.f, 1.f});
-  auto* t = object->AddComponent<kelvo::ui::Text>();
-  t->SetFontSize(fontSize);
-  t->SetAlignment(kelvo::render::TextAnchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetRaycastTarget(false);
-  t->SetText(text);
-  return object;
-}
-
-}  // namespace
 
 ReviewPrompt* ReviewPrompt::Create(ReviewSim& sim) {
   kelvo::GameObject* root = kelvo::GameObject::Create("SdkReviewPrompt");
@@ -57,43 +26,38 @@ void ReviewPrompt::Detach() {
 
 void ReviewPrompt::Build() {
   kelvo::GameObject& root = gameObject();
-  kelvo::ui::RectTransform::AddTo(root);
-  auto* canvas = root.AddComponent<kelvo::ui::Canvas>();
-  canvas->SetSortingOrder(32010);  // a system dialog: above the game and the ad overlay
-  auto* scaler = root.AddComponent<kelvo::ui::CanvasScaler>();
-  scaler->SetUiScaleMode(kelvo::ui::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080.f, 1920.f});
-  scaler->SetMatchWidthOrHeight(0.f);
-  root.AddComponent<kelvo::ui::GraphicRaycaster>();
+  OverlayUi::MakeCanvas(root, 32010);  // a system dialog: above the game and the ad overlay
   kelvo::Transform& rootRect = root.transform();
 
   // The dimmer keeps taps off the game while the prompt is open.
-  kelvo::GameObject* page = Panel("Dimmer", rootRect, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f},
-                                  {0.f, 0.f}, Color(0.f, 0.f, 0.f, 0.5f));
-  kelvo::GameObject* card = Panel("Card", page->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {920.f, 620.f}, {0.f, 0.f}, Color(1.f, 1.f, 1.f, 1.f));
+  kelvo::GameObject* page = OverlayUi::Panel("Dimmer", rootRect, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f},
+                                             {0.f, 0.f}, Color(0.f, 0.f, 0.f, 0.5f));
+  kelvo::GameObject* card = OverlayUi::Panel("Card", page->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                             {920.f, 620.f}, {0.f, 0.f}, Color(1.f, 1.f, 1.f, 1.f));
   kelvo::GameObject* title = kelvo::GameObject::Create("Title", &card->transform());
   kelvo::ui::RectTransform* titleRect = kelvo::ui::RectTransform::AddTo(*title);
   titleRect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   titleRect->SetSizeDelta({-60.f, 200.f});
   titleRect->SetAnchoredPosition({0.f, -130.f});
-  Label(title->transform(), 48, kTitle, Color(0.1f, 0.1f, 0.1f, 1.f));
+  OverlayUi::Label("Text", title->transform(), 48, kTitle, Color(0.1f, 0.1f, 0.1f, 1.f));
 
   kelvo::Ref<ReviewPrompt> self(this);
   for (int stars = 1; stars <= 5; ++stars) {
     const float x = (static_cast<float>(stars) - 3.f) * 170.f;
     kelvo::GameObject* star =
-        Panel("Star" + std::to_string(stars), card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-              {150.f, 150.f}, {x, 10.f}, Color(1.f, 0.78f, 0.1f, 1.f));
-    Label(star->transform(), 64, std::to_string(stars), Color(0.2f, 0.12f, 0.f, 1.f));
+        OverlayUi::Panel("Star" + std::to_string(stars), card->transform(), {0.5f, 0.5f},
+                         {0.5f, 0.5f}, {150.f, 150.f}, {x, 10.f}, Color(1.f, 0.78f, 0.1f, 1.f));
+    OverlayUi::Label("Text", star->transform(), 64, std::to_string(stars),
+                     Color(0.2f, 0.12f, 0.f, 1.f));
     star->AddComponent<kelvo::ui::Button>()->OnClick().AddListener([self, stars] {
       if (ReviewPrompt* p = self.Get())
         p->Answer(stars);
     });
   }
-  kelvo::GameObject* later = Panel("NotNow", card->transform(), {0.5f, 0.f}, {0.5f, 0.f},
-                                   {360.f, 110.f}, {0.f, 100.f}, Color(0.88f, 0.88f, 0.9f, 1.f));
-  Label(later->transform(), 44, "Not now", Color(0.1f, 0.1f, 0.1f, 1.f));
+  kelvo::GameObject* later =
+      OverlayUi::Panel("NotNow", card->transform(), {0.5f, 0.f}, {0.5f, 0.f}, {360.f, 110.f},
+                       {0.f, 100.f}, Color(0.88f, 0.88f, 0.9f, 1.f));
+  OverlayUi::Label("Text", later->transform(), 44, "Not now", Color(0.1f, 0.1f, 0.1f, 1.f));
   later->AddComponent<kelvo::ui::Button>()->OnClick().AddListener([self] {
     if (ReviewPrompt* p = self.Get())
       p->Answer(0);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "JsonPointer.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/TextAsset.h"
@@ -33,20 +34,6 @@ class DataFieldContext final : public FieldContext {
   std::string where;
   std::string error;
 };
-
-std::string JsonPointerToken(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "JsonPointer.h"
 #include "kelvo/core/Engine.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/Layers.h"
@@ -22,20 +23,6 @@ thread_local int nestedPrefabs = 0;
 
 bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-std::string Token(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 /// Builds one prefab file's tree; also the field context of its components.
@@ -102,7 +89,7 @@ class PrefabBuilder final : public FieldContext {
       for (std::string_view a : allowed)
         known |= a == key;
       if (!known)
-        return Fail(where + "/" + Token(key), "unknown key \"" + key + "\"");
+        return Fail(where + "/" + JsonPointerToken(key), "unknown key \"" + key + "\"");
     }
     return true;
   }
@@ -372,7 +359,8 @@ class PrefabBuilder final : public FieldContext {
     const ComponentType& type = p.component->Type();
     for (const auto& [key, value] : p.fields->items()) {
       if (!type.FindField(key)) {
-        return Fail(p.where + "/" + Token(key), type.Name() + " has no field \"" + key + "\"");
+        return Fail(p.where + "/" + JsonPointerToken(key),
+                    type.Name() + " has no field \"" + key + "\"");
       }
     }
     // Registration order, base type first, so setters with side effects run predictably.
@@ -384,7 +372,7 @@ class PrefabBuilder final : public FieldContext {
         auto it = p.fields->find(f.name);
         if (it == p.fields->end() || !f.read)
           continue;
-        where_ = p.where + "/" + Token(f.name);
+        where_ = p.where + "/" + JsonPointerToken(f.name);
         if (!f.read(*p.component, *it, *this)) {
           return Fail(where_, "bad value");  // keeps the reader's own message if it gave one
         }

@@ -1,4 +1,5 @@
 #include "framework/hypercasual/ads/AdService.h"
+#include "framework/hypercasual/TextFormat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,16 +17,6 @@
 #include "kelvo/core/FieldCodec.h"
 
 namespace Orvik::HyperCasual {
-namespace {
-
-std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
-
 AdService::AdService(const AdService& other)
     : kelvo::Component(other),
       emergencyNextButtonWaitTime(other.emergencyNextButtonWaitTime),
@@ -219,7 +210,7 @@ void AdService::OnRewardedLoadFailed() {
   rewardedLoadFailCount_ = n;
   rewardedLoadTimer_ = BackOff(n);
   kelvo::Log::Info("Rewarded Load Failed: " + std::to_string(n) +
-                   " t=" + FloatText(rewardedLoadTimer_));
+                   " t=" + text::Float(rewardedLoadTimer_));
 }
 
 void AdService::OnInterstitialLoadFailed() {
@@ -227,7 +218,7 @@ void AdService::OnInterstitialLoadFailed() {
   interstitialLoadFailCount_ = n;
   interstitialLoadTimer_ = BackOff(n);
   kelvo::Log::Info("Interstitial Load Failed: " + std::to_string(n) +
-                   " t=" + FloatText(interstitialLoadTimer_));
+                   " t=" + text::Float(interstitialLoadTimer_));
 }
 
 bool AdService::RewardedReadyInternal() {

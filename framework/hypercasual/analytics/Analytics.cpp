@@ -1,4 +1,5 @@
 #include "framework/hypercasual/analytics/Analytics.h"
+#include "framework/hypercasual/TextFormat.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -10,13 +11,6 @@
 
 namespace Orvik::HyperCasual {
 namespace {
-
-/// Shortest text that reads back as `value` ("1.99", "120").
-std::string DecimalText(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 nlohmann::ordered_json ParamRecord(const Param& p) {
   nlohmann::ordered_json r;
@@ -147,7 +141,7 @@ void Analytics::AddPurchaseEvent(const Item& item) {
   if (AdjustWrapper* adjust = adjust_.Get()) {
     adjust->SendPurchaseEvent(item.localizedPrice, item.currencyCode);
   }
-  kelvo::Log::Info("PurchaseEvent: " + item.id + " " + DecimalText(item.localizedPrice) + " " +
+  kelvo::Log::Info("PurchaseEvent: " + item.id + " " + text::Double(item.localizedPrice) + " " +
                    item.currencyCode + " " + item.priceString);
 }
 

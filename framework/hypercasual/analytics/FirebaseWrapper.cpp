@@ -1,4 +1,5 @@
 #include "framework/hypercasual/analytics/FirebaseWrapper.h"
+#include "framework/hypercasual/TextFormat.h"
 
 #include <charconv>
 #include <exception>
@@ -19,12 +20,6 @@ struct FirebaseWrapper::State {
 };
 
 namespace {
-
-std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 void OnDependencyCheck(FirebaseWrapper::State& state, DependencyStatus status);
 
@@ -76,7 +71,7 @@ void OnDependencyCheck(FirebaseWrapper::State& state, DependencyStatus status) {
   try {
     const float since = static_cast<float>(
         kelvo::Engine::Current() ? kelvo::Engine::Current()->GetClock().Seconds() : 0.0);
-    kelvo::Log::Info("FirebaseApp.CheckAndFixDependenciesAsync End: time=" + FloatText(since) +
+    kelvo::Log::Info("FirebaseApp.CheckAndFixDependenciesAsync End: time=" + text::Float(since) +
                      " Status=" + ToString(status));
     state.initializing = false;
     if (status == DependencyStatus::Available) {

@@ -1,4 +1,5 @@
 #include "framework/hypercasual/device/NoConnectionWindow.h"
+#include "framework/hypercasual/TextFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,16 +21,6 @@
 #include "kelvo/core/FieldCodec.h"
 
 namespace Orvik::HyperCasual {
-namespace {
-
-std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
-
 const char* NoConnectionWindow::MessageFor(SystemLanguage language) {
   switch (language) {
     case SystemLanguage::Japanese:
@@ -89,8 +80,8 @@ void NoConnectionWindow::ApplyAnimation() {
 bool NoConnectionWindow::TryShow() {
   if (Online())
     return false;
-  kelvo::Log::Info("CheckConnection : " + FloatText(disconnection_) + " <> " +
-                   FloatText(torrelanceSeconds_));
+  kelvo::Log::Info("CheckConnection : " + text::Float(disconnection_) + " <> " +
+                   text::Float(torrelanceSeconds_));
   if (disconnection_ > torrelanceSeconds_) {
     Show();
     return true;
