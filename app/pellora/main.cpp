@@ -211,22 +211,9 @@ std::shared_ptr<kelvo::Prefab> LoadPlaytestLevel(const std::string& level, std::
   std::shared_ptr<kelvo::Prefab> templ;
   std::error_code ec;
   if (std::filesystem::is_regular_file(level, ec)) {
-    const std::optional<std::string> text = kelvo::AtomicFile::Read(level);
-    if (!text) {
-      error = level + ": cannot be read";
+    templ = kelvo::Prefab::FromFile(level, error);
+    if (!templ)
       return nullptr;
-    }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-      error = level + ": not valid JSON";
-      return nullptr;
-    }
-    std::string why;
-    templ = kelvo::Prefab::FromJson(json, level, why);
-    if (!templ) {
-      error = level + ": " + why;
-      return nullptr;
-    }
   } else {
     templ = kelvo::Resources::Load<kelvo::Prefab>(level);
     if (!templ) {

@@ -95,17 +95,9 @@ std::shared_ptr<kelvo::Prefab> LevelSession::LoadTemplate(const std::string& lev
       templ =
           kelvo::Resources::Load<kelvo::Prefab>(rel.substr(0, rel.size() - kPrefabSuffix.size()));
     } else {
-      const std::optional<std::string> text = kelvo::AtomicFile::Read(level);
-      if (!text) {
-        error = level + ": cannot be read";
+      templ = kelvo::Prefab::FromFile(level, error);
+      if (!templ)
         return nullptr;
-      }
-      const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-      if (json.is_discarded()) {
-        error = level + ": not valid JSON";
-        return nullptr;
-      }
-      return TemplateFromJson(json, level, error);
     }
   } else {
     templ = kelvo::Resources::Load<kelvo::Prefab>(level);

@@ -367,6 +367,24 @@ void AutoPlayer::WarnPlanLeft(const Level& level) {
     kelvo::Log::Warning(line);
 }
 
+Tape* AutoPlayer::TapeForTheHolder(const GameManager& game) {
+  const Level* level = game.CurrentLevel();
+  if (!level)
+    return nullptr;
+  const Match3Controller* m3 = game.Match3Controller();
+  Tape* first = nullptr;
+  for (const kelvo::Ref<Tape>& ref : level->Tapes()) {
+    Tape* t = ref.Get();
+    if (!Free(t))
+      continue;
+    if (m3 && !m3->ExistsTapeContainerFor(t->ColorSet()))
+      return t;
+    if (!first)
+      first = t;
+  }
+  return first;
+}
+
 Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decision) {
   const Level* level = game.CurrentLevel();
   if (!level)

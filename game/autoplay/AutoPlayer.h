@@ -95,6 +95,9 @@ class AutoPlayer {
   /// failed tries in a row) takes the second-best tape at some decisions, chosen by `variation`
   /// and `decision` (the decision's number in the level); 0 always takes the best.
   static Tape* ChooseTape(const GameManager& game, int variation = 0, int decision = 0);
+  /// The tape that fills the holder: the first free tape whose colour has no box, else the first
+  /// free tape (which moves the row on); nullptr without a level or a free tape.
+  static Tape* TapeForTheHolder(const GameManager& game);
   /// A screen point (pixels, origin bottom-left) where a press reaches `tape` through the
   /// catcher; nullopt when no spot of the tape does.
   static std::optional<kelvo::Vector2> TapPoint(const GameManager& game, Tape& tape);

@@ -22,6 +22,7 @@
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/device/OutsideServices.h"
 #include "game/GameTypes.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
 #include "game/containers/AlertText.h"
@@ -123,18 +124,7 @@ void FullHolder(const Pellora::MainScene& scene, Gallery& gallery) {
     Pellora::Level* level = scene.gameManager->CurrentLevel();
     if (!level)
       break;
-    Pellora::Tape* pick = nullptr;
-    for (const auto& ref : level->Tapes()) {
-      Pellora::Tape* t = ref.Get();
-      if (!t || t->Removed() || t->Removing() || !t->CanRemove())
-        continue;
-      if (!scene.match3Controller->ExistsTapeContainerFor(t->ColorSet())) {
-        pick = t;
-        break;
-      }
-      if (!pick)
-        pick = t;
-    }
+    Pellora::Tape* pick = Pellora::AutoPlayer::TapeForTheHolder(*scene.gameManager);
     if (!pick)
       break;
     level->OnPointerDown(pick, pick->GetPositionAt(0.9f));

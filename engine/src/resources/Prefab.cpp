@@ -11,6 +11,7 @@
 #include "kelvo/core/Layers.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Resources.h"
+#include "kelvo/storage/AtomicFile.h"
 
 namespace kelvo {
 namespace {
@@ -394,6 +395,24 @@ Prefab::Prefab(std::string path, std::unique_ptr<GameObject> root)
     : path_(std::move(path)), root_(std::move(root)) {}
 
 Prefab::~Prefab() = default;
+
+std::shared_ptr<Prefab> Prefab::FromFile(const std::string& file, std::string& error) {
+  const std::optional<std::string> text = AtomicFile::Read(file);
+  if (!text) {
+    error = file + ": cannot be read";
+    return nullptr;
+  }
+  const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+  if (json.is_discarded()) {
+    error = file + ": not valid JSON";
+    return nullptr;
+  }
+  std::string why;
+  std::shared_ptr<Prefab> prefab = FromJson(json, file, why);
+  if (!prefab)
+    error = file + ": " + why;
+  return prefab;
+}
 
 std::shared_ptr<Prefab> Prefab::FromJson(const nlohmann::json& j, const std::string& path,
                                          std::string& error) {

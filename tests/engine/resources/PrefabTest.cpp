@@ -18,6 +18,38 @@ class PrefabTest : public ::testing::Test {
   Engine engine{ConfigFor(TestDataDir(), data.Path())};
 };
 
+// A prefab file outside the assets folder (a level being made); what it names comes from the
+// assets.
+TEST_F(PrefabTest, FromFileReadsAFileAnywhereAndSaysWhatIsWrongWithIt) {
+  struct Case {
+    const char* what;
+    const char* content;  // nullptr: no file
+    const char* error;    // empty: it loads
+  };
+  const Case cases[] = {
+      {"a tree", R"({"name": "Made", "components": [{"type": "TestTape"}]})", ""},
+      {"no file", nullptr, ": cannot be read"},
+      {"malformed", R"({"name": )", ": not valid JSON"},
+      {"unknown key", R"({"colour": "red"})", ": /colour: unknown key"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = data / "made.prefab.json";
+    std::filesystem::remove(file);
+    if (c.content)
+      data.Write("made.prefab.json", c.content);
+    std::string error;
+    const std::shared_ptr<Prefab> prefab = Prefab::FromFile(file, error);
+    if (*c.error == '\0') {
+      ASSERT_NE(prefab, nullptr) << c.what << ": " << error;
+      EXPECT_EQ(prefab->Root().Name(), "Made");
+      EXPECT_NE(prefab->Root().GetComponent<TestTape>(), nullptr);
+    } else {
+      EXPECT_EQ(prefab, nullptr) << c.what;
+      EXPECT_EQ(error.rfind(file + c.error, 0), 0u) << c.what << ": " << error;
+    }
+  }
+}
+
 TEST_F(PrefabTest, LoadsATreeWithNestedInstancesReferencesAndAssets) {
   std::shared_ptr<Prefab> level = Resources::Load<Prefab>("Levels/Level");
   ASSERT_NE(level, nullptr);

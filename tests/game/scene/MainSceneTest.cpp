@@ -21,6 +21,7 @@
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "game/GameTypes.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/board/Level.h"
 #include "game/board/Tape.h"
 #include "game/containers/AlertText.h"
@@ -626,19 +627,7 @@ TEST_F(MainSceneTest, ACarelessPlayerFillsTheHolderAndTheWarningShows) {
   for (int taps = 0; taps < 60 && scene.temporaryTapeContainer->Acceptable(); ++taps) {
     Level* level = scene.gameManager->CurrentLevel();
     ASSERT_NE(level, nullptr);
-    // A tape without a box first; else any free tape, which moves the row on.
-    Tape* pick = nullptr;
-    for (const auto& ref : level->Tapes()) {
-      Tape* t = ref.Get();
-      if (!t || t->Removed() || t->Removing() || !t->CanRemove())
-        continue;
-      if (!scene.match3Controller->ExistsTapeContainerFor(t->ColorSet())) {
-        pick = t;
-        break;
-      }
-      if (!pick)
-        pick = t;
-    }
+    Tape* pick = AutoPlayer::TapeForTheHolder(*scene.gameManager);
     if (!pick)
       break;
     level->OnPointerDown(pick, pick->GetPositionAt(0.9f));

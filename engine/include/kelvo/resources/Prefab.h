@@ -79,6 +79,10 @@ class Prefab {
   /// names). nullptr with `error` = "<JSON pointer>: <what>" on failure.
   static std::shared_ptr<Prefab> FromJson(const nlohmann::json& json, const std::string& path,
                                           std::string& error);
+  /// Builds a prefab from a file anywhere on disk (main thread; the assets it names still come
+  /// from the assets folder). nullptr with `error` = "<file>: cannot be read", "<file>: not valid
+  /// JSON" or "<file>: <JSON pointer>: <what>".
+  static std::shared_ptr<Prefab> FromFile(const std::string& file, std::string& error);
 
  private:
   std::string path_;
