@@ -12,6 +12,7 @@
 #include "kelvo/audio/AudioSystem.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace kelvo::audio {
 namespace {
@@ -96,18 +97,14 @@ TEST_F(AudioSourceTest, DeviceResetStopsPlayingSources) {
 
 TEST(AudioSystemFallback, NoOutputDevicePlaysSilentlyWithOneWarning) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  int warnings = 0;
-  LogSubscription sub([&](LogLevel level, const std::string& message, const std::string&) {
-    if (level == LogLevel::Warning && message.starts_with("audio: "))
-      ++warnings;
-  });
+  const testing_support::LogCapture log(LogLevel::Warning);
   EngineConfig config;
   config.headless = false;
   Engine engine(config);
   AudioSystem& audio = engine.Module<AudioSystem>();
   EXPECT_TRUE(audio.IsHeadless());
   EXPECT_FALSE(audio.Reset(audio.Config()));
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "audio: "), 1);
   auto* s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
   s->SetClip(test::SineClip(440, kRate, 1000));
   s->Play();

@@ -14,6 +14,7 @@
 #include "kelvo/render/Camera.h"
 #include "kelvo/render/SdlBackend.h"
 #include "kelvo/render/TextureLoader.h"
+#include "support/LogCapture.h"
 
 namespace kelvo::test {
 namespace {
@@ -103,20 +104,16 @@ TEST(HeadlessPlatform, AZeroRefreshRateOrDpiFallsBackWithOneWarningEach) {
   c.dpi = 0.f;
   c.refreshRate = 0.0;
   Engine engine(c);
-  std::vector<std::string> warnings;
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   {
-    LogSubscription watch([&](LogLevel level, const std::string& message, const std::string&) {
-      if (level == LogLevel::Warning)
-        warnings.emplace_back(message);
-    });
     platform::HeadlessPlatform headless(engine);
     engine.RunFrames(3);
   }
   EXPECT_EQ(Screen::Dpi(), Screen::kFallbackDpi);
   EXPECT_EQ(Screen::RefreshRate(), 60.0);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("dpi"), std::string::npos);
-  EXPECT_NE(warnings[1].find("refresh rate"), std::string::npos);
+  ASSERT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(), 2u);
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("dpi"), std::string::npos);
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[1].find("refresh rate"), std::string::npos);
 }
 
 TEST(HeadlessPlatform, RunWritesTheScreenshotOfTheLastFrame) {

@@ -8,6 +8,7 @@
 
 #include "engine/ui/UIFixture.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace Orvik::HybridCasual {
 namespace {
@@ -37,19 +38,14 @@ class InputBlockerTest : public kelvo::ui::test::UIFixture {
 
   int Warnings(const std::string& text) const {
     int n = 0;
-    for (const auto& w : warnings)
+    for (const auto& w : warnings.Messages(kelvo::LogLevel::Warning))
       n += w == text ? 1 : 0;
     return n;
   }
 
   InputBlocker* blocker = nullptr;
   kelvo::GameObject* loading = nullptr;
-  std::vector<std::string> warnings;
-  kelvo::LogSubscription logs{
-      [this](kelvo::LogLevel level, const std::string& m, const std::string&) {
-        if (level == kelvo::LogLevel::Warning)
-          warnings.push_back(m);
-      }};
+  testing_support::LogCapture warnings{kelvo::LogLevel::Warning};
 };
 
 TEST_F(InputBlockerTest, NestedTokensBlockUntilTheLastIsDisposedInEitherOrder) {
@@ -71,7 +67,7 @@ TEST_F(InputBlockerTest, NestedTokensBlockUntilTheLastIsDisposedInEitherOrder) {
     EXPECT_TRUE(events->IsActiveAndEnabled());
     EXPECT_TRUE(TapArrives());
   }
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(warnings.Count(kelvo::LogLevel::Warning), 0);
 }
 
 TEST_F(InputBlockerTest, SecondDisposeWarnsOnceAndLeavesTheOtherHoldInPlace) {
@@ -122,7 +118,7 @@ TEST_F(InputBlockerTest, TokensAreHandlesThatEndTheirHoldWhenDropped) {
   EXPECT_EQ(blocker->BlockCounter(), 0);
   EXPECT_FALSE(loading->ActiveSelf());
   EXPECT_TRUE(TapArrives());
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(warnings.Count(kelvo::LogLevel::Warning), 0);
 }
 
 TEST_F(InputBlockerTest, DispatchersDestroyedOrAddedWhileBlockedAreHandled) {

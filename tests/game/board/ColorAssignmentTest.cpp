@@ -3,6 +3,7 @@
 
 #include "game/board/BoardFixture.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -171,13 +172,9 @@ TEST_F(ColorAssignmentTest, CoverCycleTakesTheFirstPendingTapeAndLogs) {
   b->links = {a};
   Stickable::Initialize({a, b, free});
 
-  int errors = 0;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-    if (level == kelvo::LogLevel::Error)
-      ++errors;
-  });
+  testing_support::LogCapture errors(kelvo::LogLevel::Error);
   EXPECT_THAT(Names(Level::PeelOrder({a, b, free})), ElementsAre("Free", "A", "B"));
-  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(errors.Count(kelvo::LogLevel::Error), 1);
 }
 
 struct SequenceCase {
@@ -230,18 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ColorAssignmentTest, UnknownColourNameLogsAndTakesARandomSet) {
   StartBoard();
   Tape* t = AddTape("TapeMauve", 0.f, 0.f, 1.f);
-  std::vector<std::string> infos;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level == kelvo::LogLevel::Info)
-      infos.push_back(m);
-  });
+  testing_support::LogCapture infos(kelvo::LogLevel::Info);
   const ColorSet* set = t->ColorSet();
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set, colors->Get(set->Name()));
   EXPECT_EQ(t->gameObject().Name(), "Tape" + set->Name());
-  EXPECT_THAT(infos, ElementsAre("Mauve not found"));
+  EXPECT_THAT(infos.Messages(kelvo::LogLevel::Info), ElementsAre("Mauve not found"));
   EXPECT_EQ(t->ColorSet(), set);  // cached: no second lookup
-  EXPECT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos.Messages(kelvo::LogLevel::Info).size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/board/BoardFixture.h"
 #include "kelvo/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -265,15 +266,11 @@ TEST_F(TapePeelTest, DestroyingTheLevelMidPeelIsHarmless) {
   RunFrames(5);
   ASSERT_TRUE(t->Removing());
   const kelvo::Ref<Tape> tape(t);
-  std::vector<std::string> errors;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level >= kelvo::LogLevel::Error)
-      errors.push_back(m);
-  });
+  testing_support::LogCapture errors(kelvo::LogLevel::Error);
   kelvo::Destroy(levelObject);
   RunSeconds(1.f);  // the peel's callbacks find nothing and do nothing
   EXPECT_FALSE(tape);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(errors.Messages().empty()) << errors.Messages().front();
 }
 
 }  // namespace

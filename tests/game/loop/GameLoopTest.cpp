@@ -22,6 +22,7 @@
 #include "kelvo/resources/Resources.h"
 #include "kelvo/storage/AtomicFile.h"
 #include "kelvo/ui/Text.h"
+#include "support/LogCapture.h"
 
 namespace Pellora::testing {
 namespace {
@@ -413,15 +414,11 @@ TEST_F(GameLoopTest, SeSwitchSetsTheVolumeAndSavesOnlyChanges) {
 
 TEST_F(GameLoopTest, EmptyTableFallsBackToALevelInTheSceneAndWaitsWithoutOne) {
   Table({});
-  std::vector<std::string> infos;
-  kelvo::LogSubscription logs(
-      [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
-        if (level == kelvo::LogLevel::Info)
-          infos.push_back(text);
-      });
+  testing_support::LogCapture infos(kelvo::LogLevel::Info);
   Start();
   Frames(5);
-  EXPECT_THAT(infos, ::testing::Contains("シーンに配置されているレベルを使います"));
+  EXPECT_THAT(infos.Messages(kelvo::LogLevel::Info),
+              ::testing::Contains("シーンに配置されているレベルを使います"));
   EXPECT_EQ(CurrentLevel(), nullptr);
   EXPECT_EQ(StageLabel(), "STAGE 1");
 }
@@ -447,12 +444,7 @@ TEST_F(GameLoopTest, BadLevelsAreRefusedAndTheNextPlayableOneStarts) {
                                root / "assets" / "Tests" / "Bad.prefab.json",
                                std::filesystem::copy_options::overwrite_existing);
     Table({"Tests/Bad", "Tests/One"});
-    std::vector<std::string> errors;
-    kelvo::LogSubscription logs(
-        [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
-          if (level == kelvo::LogLevel::Error)
-            errors.push_back(text);
-        });
+    testing_support::LogCapture errors(kelvo::LogLevel::Error);
     engine.reset();
     std::filesystem::remove_all(root / "data");
     Start(0);
@@ -463,7 +455,8 @@ TEST_F(GameLoopTest, BadLevelsAreRefusedAndTheNextPlayableOneStarts) {
     EXPECT_EQ(StageLabel(), "STAGE 2");
     EXPECT_TRUE(NoticeShown());
     EXPECT_EQ(scene.noticeText->GetText(), "STAGE 1 could not be loaded and was skipped");
-    EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(c.message)));
+    EXPECT_THAT(errors.Messages(kelvo::LogLevel::Error),
+                ::testing::Contains(::testing::HasSubstr(c.message)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "game/GameFixture.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Resources.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -27,13 +28,9 @@ TEST_F(GameSettingsTest, FirstReadOfAnyPropertyLoadsTheAsset) {
 // and the accessors give the asset's own numbers.
 TEST_F(GameSettingsTest, ShippedAssetLoadsAndTheAccessorsReadIt) {
   StartEngine(/*shippedAssets=*/true);
-  int errors = 0;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-    if (level >= kelvo::LogLevel::Error)
-      ++errors;
-  });
+  testing_support::LogCapture errors(kelvo::LogLevel::Error);
   EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
-  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(errors.Lines().empty());
   EXPECT_TRUE(kelvo::Resources::IsLoaded<GameSettings>("GameSettings"));
   const nlohmann::json fields = nlohmann::json::parse(
       std::ifstream(std::string(KELVO_DEFAULT_ASSETS_DIR) + "/GameSettings.asset.json"))["fields"];
@@ -51,17 +48,13 @@ TEST_F(GameSettingsTest, ShippedAssetLoadsAndTheAccessorsReadIt) {
 
 TEST_F(GameSettingsTest, MissingAssetLogsAndUsesBuiltInValues) {
   StartEngine();
-  int errors = 0;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-    if (level == kelvo::LogLevel::Error)
-      ++errors;
-  });
+  testing_support::LogCapture errors(kelvo::LogLevel::Error);
   EXPECT_EQ(GameSettings::TapeContainerCount(), 3);
   EXPECT_EQ(GameSettings::HintSeconds(), 6.f);
-  EXPECT_EQ(errors, 1);
-  const int after = errors;
+  EXPECT_EQ(errors.Count(kelvo::LogLevel::Error), 1);
+  const int after = errors.Count(kelvo::LogLevel::Error);
   (void)GameSettings::MinColors();  // the fallback is cached: no second report
-  EXPECT_EQ(errors, after);
+  EXPECT_EQ(errors.Count(kelvo::LogLevel::Error), after);
 }
 
 TEST_F(GameSettingsTest, EachFieldTheAssetLeavesOutIsWarnedAboutOnce) {
@@ -73,27 +66,21 @@ TEST_F(GameSettingsTest, EachFieldTheAssetLeavesOutIsWarnedAboutOnce) {
                  "temporaryTapeContainerCapacity":5,"extraContainerUnlockLevel":4,
                  "interstitialUnlockLevel":3,"overlapLayerMask":["Stickable"]}})");
   StartEngine();
-  std::vector<std::string> warnings;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level == kelvo::LogLevel::Warning)
-      warnings.push_back(m);
-  });
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   EXPECT_EQ(GameSettings::HintSeconds(), 6.f);  // the built-in value
   (void)GameSettings::MinColors();
   (void)GameSettings::HintSeconds();
-  EXPECT_EQ(warnings, std::vector<std::string>{
-                          "GameSettings: GameSettings has no field \"hintSeconds\"; using its "
-                          "built-in value"});
+  EXPECT_EQ(
+      warnings.Messages(kelvo::LogLevel::Warning),
+      std::vector<std::string>{"GameSettings: GameSettings has no field \"hintSeconds\"; using its "
+                               "built-in value"});
 }
 
 TEST_F(GameSettingsTest, TheShippedAssetLeavesNothingOut) {
   StartEngine(/*shippedAssets=*/true);
-  int warnings = 0;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-    warnings += level == kelvo::LogLevel::Warning;
-  });
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   (void)GameSettings::HintSeconds();
-  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(warnings.Count(kelvo::LogLevel::Warning), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "kelvo/core/Log.h"
 #include "kelvo/resources/Prefab.h"
 #include "kelvo/resources/Resources.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -65,17 +66,14 @@ TEST_F(LevelTableTest, MissingTemplateOrTableWarnsWithItsPath) {
       "LevelTables/Broken.asset.json",
       R"({"type":"LevelTable","fields":{"_levelMetaDataList":[{"loadPath":"Levels/Nope"}]}})");
   StartEngine();
-  std::vector<std::string> warnings;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level == kelvo::LogLevel::Warning)
-      warnings.push_back(m);
-  });
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   auto table = LevelTable::Load("Broken");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->LoadTemplate(0), nullptr);
   EXPECT_EQ(LevelTable::Load("Absent"), nullptr);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Levels/Nopeが存在しません",
-                                                "LevelTables/Absentが存在しません"}));
+  EXPECT_EQ(
+      warnings.Messages(kelvo::LogLevel::Warning),
+      (std::vector<std::string>{"Levels/Nopeが存在しません", "LevelTables/Absentが存在しません"}));
 }
 
 }  // namespace

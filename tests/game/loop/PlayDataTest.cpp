@@ -11,6 +11,7 @@
 #include "kelvo/core/Log.h"
 #include "kelvo/core/Random.h"
 #include "kelvo/storage/AtomicFile.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -97,16 +98,12 @@ TEST_F(PlayDataTest, DamagedFilesGiveFreshDataAndOneError) {
   };
   for (const Case& c : cases) {
     WriteFile(c.bytes);
-    int errors = 0;
-    kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-      if (level == kelvo::LogLevel::Error)
-        ++errors;
-    });
+    testing_support::LogCapture errors(kelvo::LogLevel::Error);
     const PlayData d = PlayData::Load(4);
     EXPECT_EQ(d.levelIndex, 0) << c.what;
     EXPECT_EQ(d.dataVersion, 4) << c.what;
     EXPECT_TRUE(d.seEnabled) << c.what;
-    EXPECT_EQ(errors, 1) << c.what;
+    EXPECT_EQ(errors.Count(kelvo::LogLevel::Error), 1) << c.what;
   }
 }
 
@@ -155,18 +152,16 @@ TEST_F(PlayDataTest, DamagedFileIsSetAsideAndTheLastGoodCopyResumes) {
   ASSERT_TRUE(kelvo::AtomicFile::Exists(backup));
   const std::string damaged = FileBytes().substr(0, 9);  // truncated mid-record
   WriteFile(damaged);
-  std::vector<std::string> warnings;
-  kelvo::LogSubscription sub(
-      [&](kelvo::LogLevel level, const std::string& text, const std::string&) {
-        if (level == kelvo::LogLevel::Warning)
-          warnings.push_back(text);
-      });
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   const PlayData back = PlayData::Load(1);
   EXPECT_EQ(back.levelIndex, 12);
   EXPECT_EQ(kelvo::AtomicFile::Read(PlayData::FilePath() + ".damaged-1").value_or(""), damaged);
   EXPECT_FALSE(kelvo::AtomicFile::Exists(PlayData::FilePath()));
-  ASSERT_EQ(warnings.size(), 2u);  // set aside, resumed from the copy
-  EXPECT_NE(warnings[0].find("pzplaydata.damaged-1"), std::string::npos) << warnings[0];
+  ASSERT_EQ(warnings.Messages(kelvo::LogLevel::Warning).size(),
+            2u);  // set aside, resumed from the copy
+  EXPECT_NE(warnings.Messages(kelvo::LogLevel::Warning)[0].find("pzplaydata.damaged-1"),
+            std::string::npos)
+      << warnings.Messages(kelvo::LogLevel::Warning)[0];
 
   // Both damaged: each is kept, and play starts afresh.
   WriteFile("xy");
@@ -192,14 +187,11 @@ TEST_F(PlayDataTest, OutOfRangeLevelIndexIsRepairedWithAWarning) {
     PlayData stored;
     stored.levelIndex = static_cast<std::int32_t>(c.stored);
     ASSERT_TRUE(stored.Save());
-    int warnings = 0;
-    kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-      warnings += level == kelvo::LogLevel::Warning;
-    });
+    testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
     const PlayData d = PlayData::Load(1);
     EXPECT_EQ(d.levelIndex, c.want) << c.stored;
     EXPECT_EQ(d.repaired, c.repaired) << c.stored;
-    EXPECT_EQ(warnings, c.repaired ? 1 : 0) << c.stored;
+    EXPECT_EQ(warnings.Count(kelvo::LogLevel::Warning), c.repaired ? 1 : 0) << c.stored;
   }
 }
 

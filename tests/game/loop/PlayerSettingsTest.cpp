@@ -8,6 +8,7 @@
 #include "game/loop/PlayData.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/storage/AtomicFile.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -18,12 +19,11 @@ class PlayerSettingsTest : public testing::GameFixture {
 
   // Loads the settings, counting the warnings and errors logged meanwhile.
   PlayerSettings Load(int& warnings, int& errors) {
-    warnings = errors = 0;
-    kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string&, const std::string&) {
-      warnings += level == kelvo::LogLevel::Warning;
-      errors += level >= kelvo::LogLevel::Error;
-    });
-    return PlayerSettings::Load(&fromFile);
+    const testing_support::LogCapture log(kelvo::LogLevel::Warning);
+    PlayerSettings loaded = PlayerSettings::Load(&fromFile);
+    warnings = log.Count(kelvo::LogLevel::Warning);
+    errors = static_cast<int>(log.Lines().size()) - warnings;
+    return loaded;
   }
   bool fromFile = false;
 };

@@ -18,6 +18,7 @@
 #include "kelvo/ui/PhysicsRaycaster.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/UISystem.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -212,15 +213,12 @@ TEST_F(PointerDownCatcherTest, TapReachesTheTapeUnderTheFingerThroughDispatch) {
 }
 
 TEST_F(PointerDownCatcherTest, PressWithoutAHitOnTheCatcherLogsAndReachesNoTape) {
-  std::vector<std::string> warnings;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level == kelvo::LogLevel::Warning)
-      warnings.push_back(m);
-  });
+  testing_support::LogCapture warnings(kelvo::LogLevel::Warning);
   kelvo::ui::PointerEventData data;  // over R1, but the event system found nothing there
   data.position = ScreenOf({6.f, 1.5f, 0.01f});
   catcher->OnPointerDown(data);
-  EXPECT_EQ(warnings, std::vector<std::string>{"No raycast hit"});
+  EXPECT_EQ(warnings.Messages(kelvo::LogLevel::Warning),
+            std::vector<std::string>{"No raycast hit"});
   EXPECT_TRUE(taps.empty());
 }
 

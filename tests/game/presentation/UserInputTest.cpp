@@ -12,6 +12,7 @@
 #include "kelvo/ui/GraphicRaycaster.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/UISystem.h"
+#include "support/LogCapture.h"
 
 namespace Pellora {
 namespace {
@@ -79,15 +80,12 @@ TEST_F(UserInputTest, WithoutOrAfterItsReceiverEventsAreDropped) {
   Send(PointerAction::Up, {100.f, 200.f});
   input->Initialize(receiver);
   EXPECT_TRUE(receiver->calls.empty());
-  std::vector<std::string> errors;
-  kelvo::LogSubscription sub([&](kelvo::LogLevel level, const std::string& m, const std::string&) {
-    if (level >= kelvo::LogLevel::Error)
-      errors.push_back(m);
-  });
+  testing_support::LogCapture errors(kelvo::LogLevel::Error);
   kelvo::DestroyImmediate(&receiver->gameObject());
   Send(PointerAction::Down, {100.f, 200.f});
   Send(PointerAction::Up, {100.f, 200.f});
-  EXPECT_TRUE(errors.empty()) << errors.front();  // nothing reached a destroyed receiver
+  EXPECT_TRUE(errors.Messages().empty())
+      << errors.Messages().front();  // nothing reached a destroyed receiver
 }
 
 }  // namespace
