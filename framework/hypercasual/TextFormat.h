@@ -31,4 +31,13 @@ inline const char* Bool(bool value) {
   return value ? "True" : "False";
 }
 
+/// Appends one member line of a record's text: a tab, "name: value", a newline.
+inline void AppendLine(std::string& out, const char* name, const std::string& value) {
+  out += '\t';
+  out += name;
+  out += ": ";
+  out += value;
+  out += '\n';
+}
+
 }  // namespace Orvik::HyperCasual::text

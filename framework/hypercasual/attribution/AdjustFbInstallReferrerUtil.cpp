@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "framework/hypercasual/TextFormat.h"
 #include "kelvo/core/Log.h"
 
 namespace Orvik::HyperCasual {
@@ -135,14 +136,6 @@ bool ReadFlat(std::string_view json, const FlatObjectReader::Slots& slots,
   return reader.Succeeded();
 }
 
-void Line(std::string& s, const char* name, const std::string& value) {
-  s += "\t";
-  s += name;
-  s += ": ";
-  s += value;
-  s += "\n";
-}
-
 /// Length of the UTF-8 sequence led by `c` (1 for a stray byte).
 std::size_t SequenceLength(unsigned char c) {
   if (c >= 0xF0 && c <= 0xF4)
@@ -158,28 +151,28 @@ std::size_t SequenceLength(unsigned char c) {
 
 std::string AdjustFbInstallReferrerUtil::AdjustInstallReferrerParamter::ToString() const {
   std::string s = "[AdjustInstallReferrerParamter]\n";
-  Line(s, "MetaInstallReferrer", MetaInstallReferrer);
-  Line(s, "MetaCampaignGroupName", MetaCampaignGroupName);
-  Line(s, "MetaCampaignGroupId", MetaCampaignGroupId);
-  Line(s, "MetaCampaignName", MetaCampaignName);
-  Line(s, "MetaCampaignId", MetaCampaignId);
-  Line(s, "MetaAdgroupId", MetaAdgroupId);
-  Line(s, "MetaAdgroupName", MetaAdgroupName);
-  Line(s, "MetaAdId", MetaAdId);
-  Line(s, "MetaAccountId", MetaAccountId);
-  Line(s, "MetaAdObjectiveName", MetaAdObjectiveName);
-  Line(s, "MetaPublisherPlatform", MetaPublisherPlatform);
-  Line(s, "FbInstallReferrer", FbInstallReferrer);
-  Line(s, "FbCampaignGroupName", FbCampaignGroupName);
-  Line(s, "FbCampaignGroupId", FbCampaignGroupId);
-  Line(s, "FbCampaignName", FbCampaignName);
-  Line(s, "FbCampaignId", FbCampaignId);
-  Line(s, "FbAdgroupId", FbAdgroupId);
-  Line(s, "FbAdgroupName", FbAdgroupName);
-  Line(s, "FbAdId", FbAdId);
-  Line(s, "FbAccountId", FbAccountId);
-  Line(s, "FbAdObjectiveName", FbAdObjectiveName);
-  Line(s, "FbPublisherPlatform", FbPublisherPlatform);
+  text::AppendLine(s, "MetaInstallReferrer", MetaInstallReferrer);
+  text::AppendLine(s, "MetaCampaignGroupName", MetaCampaignGroupName);
+  text::AppendLine(s, "MetaCampaignGroupId", MetaCampaignGroupId);
+  text::AppendLine(s, "MetaCampaignName", MetaCampaignName);
+  text::AppendLine(s, "MetaCampaignId", MetaCampaignId);
+  text::AppendLine(s, "MetaAdgroupId", MetaAdgroupId);
+  text::AppendLine(s, "MetaAdgroupName", MetaAdgroupName);
+  text::AppendLine(s, "MetaAdId", MetaAdId);
+  text::AppendLine(s, "MetaAccountId", MetaAccountId);
+  text::AppendLine(s, "MetaAdObjectiveName", MetaAdObjectiveName);
+  text::AppendLine(s, "MetaPublisherPlatform", MetaPublisherPlatform);
+  text::AppendLine(s, "FbInstallReferrer", FbInstallReferrer);
+  text::AppendLine(s, "FbCampaignGroupName", FbCampaignGroupName);
+  text::AppendLine(s, "FbCampaignGroupId", FbCampaignGroupId);
+  text::AppendLine(s, "FbCampaignName", FbCampaignName);
+  text::AppendLine(s, "FbCampaignId", FbCampaignId);
+  text::AppendLine(s, "FbAdgroupId", FbAdgroupId);
+  text::AppendLine(s, "FbAdgroupName", FbAdgroupName);
+  text::AppendLine(s, "FbAdId", FbAdId);
+  text::AppendLine(s, "FbAccountId", FbAccountId);
+  text::AppendLine(s, "FbAdObjectiveName", FbAdObjectiveName);
+  text::AppendLine(s, "FbPublisherPlatform", FbPublisherPlatform);
   return s;
 }
 

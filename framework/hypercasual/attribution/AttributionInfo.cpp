@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "framework/hypercasual/TextFormat.h"
+
 namespace Orvik::HyperCasual {
 namespace {
 
@@ -17,25 +19,18 @@ std::string AmountText(double amount) {
 
 std::string AttributionInfo::ToString() const {
   std::string s = "[AttributeionInfo]\n";
-  auto line = [&s](const char* name, const std::string& value) {
-    s += "\t";
-    s += name;
-    s += ": ";
-    s += value;
-    s += "\n";
-  };
-  line("AdId", AdId.value_or(""));
-  line("Network", Network);
-  line("AdGroup", AdGroup);
-  line("Campaign", Campaign);
-  line("Creative", Creative);
-  line("ClickLabel", ClickLabel);
-  line("TrackerName", TrackerName);
-  line("TrackerToken", TrackerToken);
-  line("CostType", CostType);
-  line("CostAmount", AmountText(CostAmount.value_or(0.0)));
-  line("CostCurrency", CostCurrency);
-  line("FbInstallReferrer", FbInstallReferrer);
+  text::AppendLine(s, "AdId", AdId.value_or(""));
+  text::AppendLine(s, "Network", Network);
+  text::AppendLine(s, "AdGroup", AdGroup);
+  text::AppendLine(s, "Campaign", Campaign);
+  text::AppendLine(s, "Creative", Creative);
+  text::AppendLine(s, "ClickLabel", ClickLabel);
+  text::AppendLine(s, "TrackerName", TrackerName);
+  text::AppendLine(s, "TrackerToken", TrackerToken);
+  text::AppendLine(s, "CostType", CostType);
+  text::AppendLine(s, "CostAmount", AmountText(CostAmount.value_or(0.0)));
+  text::AppendLine(s, "CostCurrency", CostCurrency);
+  text::AppendLine(s, "FbInstallReferrer", FbInstallReferrer);
   s += FbInstallReferrerParameters ? FbInstallReferrerParameters->ToString()
                                    : std::string("FbInstallReferrerParameters is null\n");
   return s;

@@ -1,26 +1,21 @@
 #include "framework/hypercasual/attribution/FbInstallReferrerParameter.h"
 
+#include "framework/hypercasual/TextFormat.h"
+
 namespace Orvik::HyperCasual {
 
 std::string FbInstallReferrerParameter::ToString() const {
   std::string s = "[FbInstallRefererParameter]\n";
-  auto line = [&s](const char* name, const std::string& value) {
-    s += "\t";
-    s += name;
-    s += ": ";
-    s += value;
-    s += "\n";
-  };
-  line("AdId", AdId);
-  line("AdObjectiveName", AdObjectiveName);
-  line("AdgroupId", AdgroupId);
-  line("AdgroupName", AdgroupName);
-  line("CampaignId", CampaignId);
-  line("CampaignName", CampaignName);
-  line("CampaignGroupId", CampaignGroupId);
-  line("CampaignGroupName", CampaignGroupName);
-  line("AccountId", AccountId);
-  line("PublisherPlatform", PublisherPlatform);
+  text::AppendLine(s, "AdId", AdId);
+  text::AppendLine(s, "AdObjectiveName", AdObjectiveName);
+  text::AppendLine(s, "AdgroupId", AdgroupId);
+  text::AppendLine(s, "AdgroupName", AdgroupName);
+  text::AppendLine(s, "CampaignId", CampaignId);
+  text::AppendLine(s, "CampaignName", CampaignName);
+  text::AppendLine(s, "CampaignGroupId", CampaignGroupId);
+  text::AppendLine(s, "CampaignGroupName", CampaignGroupName);
+  text::AppendLine(s, "AccountId", AccountId);
+  text::AppendLine(s, "PublisherPlatform", PublisherPlatform);
   return s;
 }
 
