@@ -51,7 +51,21 @@ bool HasBox(const BoardState& s, int colour) {
   return false;
 }
 
-std::vector<Candidate> Candidates(const BoardModel& m, const BoardState& s, bool weigh) {
+/// For each tape, the tapes that need it gone before they are free: only those can come free
+/// when it is taken off.
+using Needers = std::vector<std::vector<int>>;
+
+Needers NeedersOf(const BoardModel& m) {
+  Needers out(static_cast<std::size_t>(m.TapeCount()));
+  for (int y = 0; y < m.TapeCount(); ++y)
+    for (int t = 0; t < m.TapeCount(); ++t)
+      if (m.tapes[y].need.Has(t))
+        out[static_cast<std::size_t>(t)].push_back(y);
+  return out;
+}
+
+std::vector<Candidate> Candidates(const BoardModel& m, const Needers& needers, const BoardState& s,
+                                  bool weigh) {
   std::vector<Candidate> out;
   for (int t = 0; t < m.TapeCount(); ++t) {
     if (!Playable(m, s, t))
@@ -63,8 +77,8 @@ std::vector<Candidate> Candidates(const BoardModel& m, const BoardState& s, bool
     if (weigh) {
       TapeSet after = s.removed;
       after.Add(t);
-      for (int y = 0; y < m.TapeCount(); ++y) {
-        if (y == t || s.removed.Has(y) || m.Free(y, s.removed) || !m.Free(y, after))
+      for (const int y : needers[static_cast<std::size_t>(t)]) {
+        if (s.removed.Has(y) || m.Free(y, s.removed) || !m.Free(y, after))
           continue;
         (HasBox(s, m.tapes[y].colour) ? c.freesWithBox : c.freesOther) += 1;
       }
@@ -94,9 +108,9 @@ void Rank(std::vector<Candidate>& c) {
 }
 
 /// Taps into open boxes until none is left, in Greedy's order: no decision for a careful player.
-void Settle(const BoardModel& m, BoardState& s) {
+void Settle(const BoardModel& m, const Needers& needers, BoardState& s) {
   for (;;) {
-    std::vector<Candidate> c = Candidates(m, s, true);
+    std::vector<Candidate> c = Candidates(m, needers, s, true);
     Rank(c);
     if (c.empty() || !c.front().box)
       return;
@@ -121,28 +135,30 @@ int Value(const BoardModel& m, const BoardState& s) {
 
 /// The holder taps from `s` (there is no tap into a box), each followed by the box taps it
 /// opens up.
-std::vector<std::pair<int, BoardState>> HolderTaps(const BoardModel& m, const BoardState& s) {
+std::vector<std::pair<int, BoardState>> HolderTaps(const BoardModel& m, const Needers& needers,
+                                                   const BoardState& s) {
   std::vector<std::pair<int, BoardState>> out;
   for (int t = 0; t < m.TapeCount(); ++t) {
     if (!Playable(m, s, t))
       continue;
     BoardState next = s;
     next.Tap(m, t);
-    Settle(m, next);
+    Settle(m, needers, next);
     out.emplace_back(t, next);
   }
   return out;
 }
 
 /// Lookahead's holder decision: the tape whose best second decision leaves the best position.
-int ChooseHolderTap(const BoardModel& m, const BoardState& s, int fallback) {
+int ChooseHolderTap(const BoardModel& m, const Needers& needers, const BoardState& s,
+                    int fallback) {
   int best = std::numeric_limits<int>::min();
   int choice = fallback;
-  for (const auto& [tape, first] : HolderTaps(m, s)) {
+  for (const auto& [tape, first] : HolderTaps(m, needers, s)) {
     int v = Value(m, first);
     if (!first.Won(m) && !DeadEnd(m, first)) {
       v = std::numeric_limits<int>::min();
-      for (const auto& [second, after] : HolderTaps(m, first))
+      for (const auto& [second, after] : HolderTaps(m, needers, first))
         v = std::max(v, Value(m, after));
     }
     if (v > best) {
@@ -171,8 +187,9 @@ Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed, bool
   Game game;
   kelvo::RandomStream random(static_cast<int>(seed ^ (seed >> 32)));
   BoardState s = BoardState::Start(model);
+  const Needers needers = kind == Kind::Random ? Needers{} : NeedersOf(model);
   while (!s.Won(model)) {
-    std::vector<Candidate> c = Candidates(model, s, kind != Kind::Random);
+    std::vector<Candidate> c = Candidates(model, needers, s, kind != Kind::Random);
     if (c.empty() && extraBox && s.Unlock(model)) {
       game.extraBox = true;
       continue;
@@ -187,7 +204,7 @@ Bot::Game Bot::Play(const BoardModel& model, Kind kind, std::uint64_t seed, bool
       tape = c.front().tape;
       // A tap into an open box is no decision; the holder is, two of them ahead.
       if (kind == Kind::Lookahead && !c.front().box)
-        tape = ChooseHolderTap(model, s, tape);
+        tape = ChooseHolderTap(model, needers, s, tape);
     }
     s.Tap(model, tape);
     ++game.taps;
