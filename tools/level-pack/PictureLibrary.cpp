@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/authoring/LevelIdea.h"
+
 namespace LevelPack {
 namespace {
 
@@ -60,6 +62,9 @@ bool PictureLibrary::ReadDraft(const nlohmann::json& j, bool starter, LevelDraft
     d.palette = j.value("palette", std::vector<std::string>{});
     d.colorSequence = j.value("colorSequence", std::vector<std::string>{});
     d.manualColor = j.value("manualColor", false);
+    if (j.contains("idea") &&
+        !Pellora::Authoring::LevelIdea::FromName(j["idea"].get<std::string>()))
+      throw std::runtime_error("\"" + j["idea"].get<std::string>() + "\" is no idea");
     d.starterFrame = j.value("starterFrame", starter);
     for (const nlohmann::json& item : j.at("items")) {
       Item it;

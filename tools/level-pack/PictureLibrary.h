@@ -7,7 +7,9 @@
 // optional "palette", "colorSequence", "manualColor", "starterFrame" (default true for starters,
 // false otherwise), "items" (each {"piece": {"name", "color", "outline": [[x, y], ...]}},
 // {"tape": {"start": [x, y], "end": [x, y], "width", "color"}} or {"node": layouter object})
-// and an optional "group" {"name", "layouter", "origin": [x, y], "begin", "end"}.
+// and an optional "group" {"name", "layouter", "origin": [x, y], "begin", "end"}. A starter
+// names the one idea it teaches ("idea", a LevelIdea name, checked against the shipped level by
+// the content tests) and says it in a line ("lesson").
 
 #include <string>
 #include <vector>
