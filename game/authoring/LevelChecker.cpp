@@ -8,6 +8,7 @@
 
 #include "game/authoring/BoardModel.h"
 #include "game/authoring/LevelSession.h"
+#include "game/authoring/LevelStats.h"
 #include "game/board/ColorSetList.h"
 #include "game/board/Level.h"
 #include "game/board/Picture.h"
@@ -230,6 +231,7 @@ int LevelChecker::CheckTable(LevelSession& session, const std::string& tableName
   }
   int failing = 0;
   const int count = table->Count();
+  std::vector<std::string> pictures(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::string& path = table->_levelMetaDataList[i].loadPath;
     std::vector<std::string> problems;
@@ -243,9 +245,17 @@ int LevelChecker::CheckTable(LevelSession& session, const std::string& tableName
           problems.push_back("its root carries no Level");
           break;
         }
-        if (index == i)
+        if (index == i) {
           for (std::string& p : CheckLayout(*templ, *level, options.bounds))
             problems.push_back(std::move(p));
+          pictures[static_cast<std::size_t>(i)] = LevelStats::PictureOf(session.Root()->Name());
+          for (int before = std::max(0, i - kPictureGap); before < i; ++before)
+            if (pictures[static_cast<std::size_t>(before)] == pictures[static_cast<std::size_t>(i)])
+              problems.push_back("the picture " + pictures[static_cast<std::size_t>(i)] +
+                                 " is level " + std::to_string(before + 1) +
+                                 "'s too: a picture comes back after " +
+                                 std::to_string(kPictureGap) + " levels at the soonest");
+        }
         for (std::string& p : CheckSolvable(*level, index, options.solver))
           problems.push_back(std::move(p));
       }

@@ -8,7 +8,9 @@
 // - colours: a tape count that is a multiple of 3, authored tape colours and colorSequence
 //   names that exist, a colorSequence of one box per three tapes whose names tapes carry;
 // - winnable with the game's settings and the colours dealt for the index, without the
-//   extra box.
+//   extra box;
+// - in a table, no picture (the root's name after the level's own) within kPictureGap levels
+//   of the same picture.
 
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ class LevelSession;
 
 class LevelChecker {
  public:
+  /// A picture comes back in a table no sooner than this many levels later.
+  static constexpr int kPictureGap = 20;
+
   struct Bounds {
     float minX = 0.f, minY = 0.f, maxX = 0.f, maxY = 0.f;
   };

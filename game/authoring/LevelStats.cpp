@@ -16,14 +16,10 @@
 #include "kelvo/resources/Prefab.h"
 
 namespace Pellora::Authoring {
-namespace {
-
-std::string PictureOf(const std::string& rootName) {
+std::string LevelStats::PictureOf(const std::string& rootName) {
   const auto space = rootName.find(' ');
   return space == std::string::npos ? rootName : rootName.substr(space + 1);
 }
-
-}  // namespace
 
 LevelStats::Figures LevelStats::MeasureOne(const Entry& e, int position, int count,
                                            const Options& o) {

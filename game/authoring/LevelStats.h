@@ -75,6 +75,8 @@ class LevelStats {
     std::size_t stateLimit = 2'000'000;
   };
 
+  /// The picture a level's root names: "Level004 Fish" gives Fish.
+  static std::string PictureOf(const std::string& rootName);
   /// The levels of "LevelTables/<table>"; false with `error` set when the table cannot be read.
   static bool LoadTable(LevelSession& session, const std::string& table,
                         std::vector<Entry>& entries, std::string& error);

@@ -1,5 +1,6 @@
 // The table check on a small asset folder of its own: a good level passes; a tape outside the
-// picture area, inconsistent colours and a level lost without the extra box are reported.
+// picture area, inconsistent colours, a level lost without the extra box and a picture that
+// comes back too soon are reported.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -116,6 +117,32 @@ TEST_F(LevelCheckerTest, ReportsEachFaultyLevelAndPassesTheGoodOne) {
             std::string::npos)
       << report;
   EXPECT_EQ(farApart.find("TapeOrange #1 and"), std::string::npos) << report;
+}
+
+TEST_F(LevelCheckerTest, APictureComesBackTwentyLevelsLaterAtTheSoonest) {
+  // Sun, twenty other pictures, then Sun at 21 levels' distance (fine) and once more at once.
+  const auto level = [](const std::string& picture) {
+    std::string json =
+        Level(R"("Orange")", {Tape("Orange", -1, 0), Tape("Orange", 0, 0), Tape("Orange", 1, 0)});
+    return json.replace(json.find(R"("L")"), 3, "\"L " + picture + "\"");
+  };
+  std::string entries;
+  const auto add = [&](const std::string& picture) {
+    Write("Levels/" + picture + ".prefab.json", level(picture));
+    entries += std::string(entries.empty() ? "" : ", ") + R"({"loadPath": "Levels/)" + picture +
+               R"(", "guid": ")" + std::to_string(entries.size()) + "\"}";
+  };
+  add("Sun");
+  for (int i = 1; i <= 20; ++i)
+    add("Other" + std::to_string(i));
+  add("Sun");
+  add("Sun");
+  Write("LevelTables/Pictures.asset.json",
+        R"({"type": "LevelTable", "fields": {"_levelMetaDataList": [)" + entries + "]}}");
+  LevelSession session(root_.string());
+  std::string report;
+  EXPECT_EQ(LevelChecker::CheckTable(session, "Pictures", {}, report), 1) << report;
+  EXPECT_NE(report.find("the picture Sun is level 22's too"), std::string::npos) << report;
 }
 
 TEST_F(LevelCheckerTest, AnUnreadableTableIsAnError) {
