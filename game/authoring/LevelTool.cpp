@@ -371,16 +371,11 @@ int Preview(const Args& a) {
     // A sheet of small frames unless --size says otherwise: quick to draw and to open.
     LevelSession session(a.assets, a.sizeGiven ? a.width : kSheetFrameWidth,
                          a.sizeGiven ? a.height : kSheetFrameHeight);
-    std::vector<LevelStats::Entry> entries;
-    std::vector<LevelStats::Figures> figures;
-    if (LevelStats::LoadTable(session, a.table, entries, error)) {
-      LevelStats::Options stats;
-      stats.runs = a.checkRuns.value_or(kSheetRuns);
-      stats.threads = a.threads;
-      stats.solve = false;
-      figures = LevelStats::Measure(entries, stats);
-    }
-    ok = PreviewRenderer::RenderTable(session, a.table, a.columns, a.out, error, figures);
+    LevelStats::Options stats;
+    stats.runs = a.checkRuns.value_or(kSheetRuns);
+    stats.threads = a.threads;
+    stats.solve = false;
+    ok = PreviewRenderer::RenderContactSheet(session, a.table, a.columns, stats, a.out, error);
   } else {
     if (a.positional.size() != 1)
       return Usage("preview takes one LEVEL");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <utility>
 
 #include "game/authoring/BoardModel.h"
 #include "game/authoring/ChartCanvas.h"
@@ -155,9 +157,13 @@ bool PreviewRenderer::RenderLevel(LevelSession& session,
   return true;
 }
 
-bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tableName, int columns,
-                                  const std::string& pngPath, std::string& error,
-                                  const std::vector<LevelStats::Figures>& figures) {
+namespace {
+
+/// The sheet of `tableName`: every frame first, then the labels, with the figures `figuresOf`
+/// gives (called once the frames are drawn, so that the figures can be worked out meanwhile).
+bool RenderSheet(LevelSession& session, const std::string& tableName, int columns,
+                 const std::string& pngPath, std::string& error,
+                 const std::function<std::vector<LevelStats::Figures>()>& figuresOf) {
   const std::shared_ptr<LevelTable> table = session.LoadTable(tableName, error);
   if (!table)
     return false;
@@ -170,27 +176,38 @@ bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tabl
   const int cellW = config.screenWidth / factor, cellH = config.screenHeight / factor;
   // A label strip under each frame: number and picture, then the figures.
   const int text = std::clamp(cellW / 12, 11, 28);
-  const int labelH = figures.size() == static_cast<std::size_t>(count) ? 3 * text + 10 : 2 * text;
+  const int labelH = 3 * text + 10;
   const int rowH = cellH + labelH;
   kelvo::render::Texture sheet(columns * cellW + (columns + 1) * kSheetGap,
                                rows * rowH + (rows + 1) * kSheetGap, kSheetBackground);
-  ChartCanvas canvas(sheet);
-  PreviewRig rig;
-  for (int i = 0; i < count; ++i) {
-    const std::string& path = table->_levelMetaDataList[i].loadPath;
-    const std::shared_ptr<kelvo::Prefab> templ = table->LoadTemplate(i);
-    std::string why;
-    const auto pixels = templ ? rig.Shoot(session, templ, i, why) : nullptr;
-    if (!pixels) {
-      error = path + ": " + (templ ? why : "cannot be loaded");
-      return false;
-    }
+  const auto corner = [&](int i) {
     const int col = i % columns, row = i / columns;
-    const int x = kSheetGap + col * (cellW + kSheetGap), y = kSheetGap + row * (rowH + kSheetGap);
-    Paste(*pixels, factor, sheet, x, y);
-    const bool withFigures = figures.size() == static_cast<std::size_t>(count);
-    const LevelStats::Figures* f = withFigures ? &figures[static_cast<std::size_t>(i)] : nullptr;
-    const std::string title = std::to_string(i + 1) + " " + (f ? f->picture : path);
+    return std::pair{kSheetGap + col * (cellW + kSheetGap), kSheetGap + row * (rowH + kSheetGap)};
+  };
+  {
+    PreviewRig rig;
+    for (int i = 0; i < count; ++i) {
+      const std::string& path = table->_levelMetaDataList[i].loadPath;
+      const std::shared_ptr<kelvo::Prefab> templ = table->LoadTemplate(i);
+      std::string why;
+      const auto pixels = templ ? rig.Shoot(session, templ, i, why) : nullptr;
+      if (!pixels) {
+        error = path + ": " + (templ ? why : "cannot be loaded");
+        return false;
+      }
+      const auto [x, y] = corner(i);
+      Paste(*pixels, factor, sheet, x, y);
+    }
+  }
+  const std::vector<LevelStats::Figures> figures = figuresOf();
+  ChartCanvas canvas(sheet);
+  for (int i = 0; i < count; ++i) {
+    const auto [x, y] = corner(i);
+    const LevelStats::Figures* f = figures.size() == static_cast<std::size_t>(count)
+                                       ? &figures[static_cast<std::size_t>(i)]
+                                       : nullptr;
+    const std::string title =
+        std::to_string(i + 1) + " " + (f ? f->picture : table->_levelMetaDataList[i].loadPath);
     canvas.Text(title, x + 4, y + cellH + 2, text, {255, 255, 255, 255});
     if (f) {
       char line[96];
@@ -208,6 +225,21 @@ bool PreviewRenderer::RenderTable(LevelSession& session, const std::string& tabl
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool PreviewRenderer::RenderContactSheet(LevelSession& session, const std::string& tableName,
+                                         int columns, const LevelStats::Options& stats,
+                                         const std::string& pngPath, std::string& error) {
+  std::vector<LevelStats::Entry> entries;
+  if (!LevelStats::LoadTable(session, tableName, entries, error))
+    return false;
+  // The bots play the models, off the engine, while the engine draws the frames.
+  std::future<std::vector<LevelStats::Figures>> figures = std::async(
+      std::launch::async, [&entries, stats] { return LevelStats::Measure(entries, stats); });
+  return RenderSheet(session, tableName, columns, pngPath, error,
+                     [&figures] { return figures.get(); });
 }
 
 }  // namespace Pellora::Authoring

@@ -27,11 +27,12 @@ class PreviewRenderer {
                           int levelIndex, const std::string& pngPath, std::string& error,
                           bool numbers = false);
   /// Renders every level of the table (index i for entry i) into one sheet of `columns`
-  /// columns, each frame labelled with its level number and picture, and, when `figures` has
-  /// one entry per level, the bots' win rates and the hard flag. False (with `error`) on failure.
-  static bool RenderTable(LevelSession& session, const std::string& table, int columns,
-                          const std::string& pngPath, std::string& error,
-                          const std::vector<LevelStats::Figures>& figures = {});
+  /// columns, each frame labelled with its level number and picture, the bots' win rates over
+  /// `stats` and the hard flag; the figures are worked out while the frames are drawn. False
+  /// (with `error`) on failure.
+  static bool RenderContactSheet(LevelSession& session, const std::string& table, int columns,
+                                 const LevelStats::Options& stats, const std::string& pngPath,
+                                 std::string& error);
 };
 
 }  // namespace Pellora::Authoring
