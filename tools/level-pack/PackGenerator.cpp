@@ -450,7 +450,7 @@ std::string LevelName(int position) {
   return name;
 }
 
-constexpr std::size_t kFinalists = 6;
+constexpr std::size_t kFinalists = 6, kHardFinalists = 16;
 
 /// One try of a slot: its JSON and the model read through the engine at the slot's index.
 struct Try {
@@ -540,12 +540,15 @@ double Miss(const LevelStats::Figures& f, double visible, int position, double t
   const double random = f.Win(Bot::Kind::Random);
   const double greedy = f.Win(Bot::Kind::Greedy);
   const double lookahead = f.Win(Bot::Kind::Lookahead);
-  double miss = std::max(0.0, 0.45 - visible);  // at least about half the picture on show
+  double miss = 2.0 * std::max(0.0, 0.5 - visible);  // at least half the picture on show
   if (PackGenerator::HardSlot(position) && position >= 30) {
     // Hard but fair: the random player seldom wins, the greedy one often loses, the careful
     // one almost always wins.
-    miss += 3 * std::max(0.0, random - 0.12) + 4 * std::max(0.0, greedy - 0.5) +
-            3 * std::max(0.0, 0.88 - lookahead);
+    miss += 4 * std::max(0.0, random - 0.14) + 4 * std::max(0.0, greedy - 0.52) +
+            4 * std::max(0.0, 0.86 - lookahead);
+    // Beyond the bounds themselves: never taken while a try inside them is left.
+    if (random > 0.2 || greedy > 0.6 || lookahead < 0.8)
+      miss += 5.0;
   } else {
     miss += std::abs(random - target) + 2 * std::max(0.0, 0.9 - lookahead);
   }
@@ -631,6 +634,8 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     return picture.variants[static_cast<std::size_t>(round) % picture.variants.size()];
   };
   for (int position = first; position <= kPackSize; ++position) {
+    if (position < options.firstSlot || position > options.lastSlot)
+      continue;
     const int own = drawingOf[static_cast<std::size_t>(position)];
     const int next = drawingOf[static_cast<std::size_t>(position + 1)];
     const bool mayTakeNext = HardSlot(position) && position < kPackSize;
@@ -644,7 +649,8 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     const double t = static_cast<double>(position - 13) / (kPackSize - 13);
     const int baseTapes = 3 * static_cast<int>(std::lround((39 + 27 * t + (l.hard ? 3 : 0)) / 3.0));
     const int tries = l.hard          ? options.hardTries
-                      : position > 80 ? options.tries * 3 / 2
+                      : position > 80 ? options.tries * 3
+                      : position > 30 ? options.tries * 3 / 2
                                       : options.tries;
     const double previous =
         out[static_cast<std::size_t>(position - 2)].figures.Win(Bot::Kind::Random);
@@ -659,19 +665,29 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
         const bool takeNext = mayTakeNext && done % 2 == 1;
         LevelDraft draft = takeNext ? drawingAt(position, next) : drawing;
         draft.hard = l.hard;
-        // A hard level keeps an authored colouring, chosen among many: its windows and the
-        // cover order decide how far ahead a player must look.
+        int tapes, layers, decoys;
+        double scale;
         if (l.hard && position >= 30) {
-          draft.manualColor = true;
-          draft.colourWindow = 3 * (2 + Index(knobs, 5));
+          // Few large groups of short tapes, many of them: deep covers under a wide top, where
+          // which tape waits in the holder decides the game.
+          tapes = std::clamp(baseTapes + 6 + 3 * Index(knobs, 6), 15, 69);
+          layers = 1 + Index(knobs, 3);
+          decoys = 3 * (3 + Index(knobs, 5));
+          scale = 0.5 + 0.1 * Index(knobs, 3);
+        } else if (position > 30) {
+          // From the middle on: fewer, larger groups of shorter tapes, which the random player
+          // loses more often and which leave more of the picture to see.
+          tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 1), 15, 69);
+          layers = 1 + Index(knobs, 4);
+          decoys = 3 * (position > 80 ? 5 + Index(knobs, 5) : 3 + Index(knobs, 5));
+          scale = 0.5 + 0.1 * Index(knobs, 4);
+        } else {
+          tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 2), 15, 69);
+          layers = 2 + Index(knobs, 7);
+          // Short free tapes on top: the deal gives them the last boxes' colours.
+          decoys = 3 * (position > 20 ? 3 + Index(knobs, 5) : Index(knobs, 4));
+          scale = 1.0 - 0.1 * Index(knobs, 5);
         }
-        const int tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 2), 15, 69);
-        const int layers = 2 + Index(knobs, 7);
-        // Short free tapes on top: the deal gives them the last boxes' colours.
-        const int decoys = 3 * (position > 80   ? 5 + Index(knobs, 5)
-                                : position > 20 ? 3 + Index(knobs, 5)
-                                                : Index(knobs, 4));
-        const double scale = 1.0 - 0.1 * Index(knobs, 5);
         const std::uint64_t seed = static_cast<std::uint64_t>(position) * 1000 + done;
         AddTapes(draft, tapes, layers, std::min(decoys, tapes - 9), scale, seed);
         std::vector<std::string> errors;
@@ -694,8 +710,8 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
       }
       std::stable_sort(finalists.begin(), finalists.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
-      if (finalists.size() > kFinalists)
-        finalists.resize(kFinalists);
+      if (const std::size_t keep = l.hard ? kHardFinalists : kFinalists; finalists.size() > keep)
+        finalists.resize(keep);
       best = finalists.empty() ? best : finalists.front().first;
     }
     std::vector<LevelStats::Entry> entries;
@@ -712,6 +728,7 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
         best = miss;
         l.json = finalists[i].second.json;
         l.figures = again[i];
+        l.visible = finalists[i].second.visible;
         swapNext = finalists[i].second.takesNext;
       }
     }
@@ -728,10 +745,11 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     l.figures.index = position;
     l.figures.picture = l.title;
     if (options.progress)
-      std::fprintf(stderr, "%s %-14s %s random %.2f (target %.2f) greedy %.2f lookahead %.2f\n",
+      std::fprintf(stderr,
+                   "%s %-14s %s random %.2f (target %.2f) greedy %.2f lookahead %.2f seen %.2f\n",
                    l.name.c_str(), l.title.c_str(), l.hard ? "HARD" : "    ",
                    l.figures.Win(Bot::Kind::Random), l.target, l.figures.Win(Bot::Kind::Greedy),
-                   l.figures.Win(Bot::Kind::Lookahead));
+                   l.figures.Win(Bot::Kind::Lookahead), l.visible);
   }
   return true;
 }

@@ -7,11 +7,12 @@
 //
 // The curve: a hard level (the "HARD LEVEL" banner) every tenth level from the 15th; the
 // random player's win rate falls from the starters' near 1 to about 0.4 from level 21 and
-// about 0.2 from level 81; a hard level from 30 on is one a random player seldom wins and the
-// greedy one often loses, while the careful (lookahead) player almost always wins; the level
-// after a hard one is easier. Difficulty comes only from the tapes: how many, in how many
-// layouter groups, how they cover each other, and how many free short tapes lie on top (the
-// deal reaches those late).
+// about 0.25 from level 81 (the generator aims lower than it reaches there); a hard level from 30
+// on is one a random player seldom wins (at most 0.2) and the greedy one often loses (at most 0.6),
+// while the careful (lookahead) player almost always wins (at least 0.8), all over the game's own
+// colour deals; the level after a hard one is easier. Difficulty comes only from the tapes: how
+// many, in how many layouter groups, how they cover each other, and how many free short tapes lie
+// on top (the deal reaches those late).
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "Draft.h"
 #include "PictureLibrary.h"
+#include "game/authoring/LevelChecker.h"
 #include "game/authoring/LevelStats.h"
 
 namespace Pellora::Authoring {
@@ -31,7 +33,7 @@ class PackGenerator {
  public:
   static constexpr int kPackSize = 120;
   /// No drawing comes back within this many levels.
-  static constexpr int kRepeatGap = 20;
+  static constexpr int kRepeatGap = Pellora::Authoring::LevelChecker::kPictureGap;
 
   struct Options {
     /// Deals the bots play per try.
@@ -39,12 +41,15 @@ class PackGenerator {
     /// Worker threads for the bots (0: every core).
     int threads = 0;
     /// Tries per slot: normal levels, hard levels.
-    int tries = 24;
-    int hardTries = 400;
+    int tries = 48;
+    int hardTries = 3000;
     /// Deals the closest tries of a slot are measured over again before one is kept.
     int finalRuns = 200;
     /// Print one line per slot as it is built.
     bool progress = true;
+    /// Only the slots in [firstSlot, lastSlot] (1-based) are built after the starters; the
+    /// others stay empty (for trying the generator on a part of the pack).
+    int firstSlot = 1, lastSlot = kPackSize;
   };
 
   struct Level {
@@ -56,6 +61,8 @@ class PackGenerator {
     Pellora::Authoring::LevelStats::Figures figures;
     /// The slot's target random win rate.
     double target = 0;
+    /// Share of the picture no tape covers.
+    double visible = 0;
   };
 
   /// Whether the level at `position` (1-based) is a hard one.

@@ -14,8 +14,11 @@
 //     --list          print each level's figures, write nothing
 //     --pictures DIR  the picture data files (default: tools/level-pack/pictures)
 //     --runs N        colour deals the bots play per try (default 60)
-//     --tries N, --hard-tries N   tape layouts tried per level, per hard level (24, 96)
+//     --tries N, --hard-tries N   tape layouts tried per level, per hard level (48, 3000)
 //     --threads T     worker threads for the bots (default: every core)
+//     --levels A-B    build only levels A to B after the starters and write only those (not the
+//                     table): a hard level and the levels up to the next one depend on nothing
+//                     before, so ranges that start at hard levels build what a full run builds
 
 #include <cstdio>
 #include <filesystem>
@@ -33,8 +36,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: level-pack [--out DIR] [--list] [--pictures DIR] [--runs N] [--tries N]\n"
-    "                  [--hard-tries N] [--threads T]\n"
-    "ranges: --runs, --tries and --hard-tries 0..100000, --threads 0..256\n";
+    "                  [--hard-tries N] [--threads T] [--levels A-B]\n"
+    "ranges: --runs, --tries and --hard-tries 0..100000, --threads 0..256,\n"
+    "        --levels 1..120 with A <= B\n";
 
 // Ranges of the counts: beyond them a run would not end in any useful time.
 constexpr int kMaxCount = 100'000;
@@ -45,7 +49,7 @@ constexpr int kMaxThreads = 256;
 int main(int argc, char** argv) {
   std::filesystem::path outDir = KELVO_DEFAULT_ASSETS_DIR;
   std::string pictureDir = LEVEL_PACK_PICTURES_DIR;
-  bool list = false;
+  bool list = false, partial = false;
   LevelPack::PackGenerator::Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -61,6 +65,18 @@ int main(int argc, char** argv) {
       pictureDir = argv[++i];
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--levels" && hasValue) {
+      const std::string range = argv[++i];
+      const std::size_t dash = range.find('-');
+      const int last = LevelPack::PackGenerator::kPackSize;
+      if (dash == std::string::npos ||
+          !kelvo::ParseOptionInt(range.substr(0, dash).c_str(), 1, last, options.firstSlot) ||
+          !kelvo::ParseOptionInt(range.substr(dash + 1).c_str(), 1, last, options.lastSlot) ||
+          options.firstSlot > options.lastSlot) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      partial = true;
     } else if (count && hasValue &&
                kelvo::ParseOptionInt(argv[i + 1], 0, arg == "--threads" ? kMaxThreads : kMaxCount,
                                      *count)) {
@@ -87,7 +103,11 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> paths;
   std::vector<Pellora::Authoring::LevelStats::Figures> figures;
-  for (const auto& l : levels) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const auto& l = levels[i];
+    const int position = static_cast<int>(i) + 1;
+    if (partial && (position < options.firstSlot || position > options.lastSlot))
+      continue;  // not built, or a starter (--levels)
     const std::string path = "Levels/" + l.name;
     if (!list && !LevelPack::PackWriter::Write(outDir / (path + ".prefab.json"), l.json)) {
       std::fprintf(stderr, "level-pack: cannot write %s\n", path.c_str());
@@ -97,7 +117,7 @@ int main(int argc, char** argv) {
     figures.push_back(l.figures);
   }
   std::fputs(Pellora::Authoring::LevelStats::Table(figures, true).c_str(), stdout);
-  if (list)
+  if (list || partial)
     return 0;
   if (!LevelPack::PackWriter::Write(outDir / "LevelTables/Main.asset.json",
                                     LevelPack::PackWriter::Table(paths))) {
