@@ -11,7 +11,6 @@ namespace {
 struct LoadedSettings final : kelvo::EngineModule {
   explicit LoadedSettings(kelvo::Engine&) {}
   std::shared_ptr<GameSettings> settings;
-  bool fallback = false;
 };
 
 }  // namespace
@@ -48,13 +47,13 @@ const GameSettings& GameSettings::Instance() {
     return *builtIn;
   }
   LoadedSettings& loaded = engine->Module<LoadedSettings>();
-  // A record the resource cache has dropped is loaded again.
-  if (!loaded.settings ||
-      (!loaded.fallback && !kelvo::Resources::IsLoaded<GameSettings>("GameSettings"))) {
+  // Loaded once per engine. The module's own hold keeps the record in the resource cache (an
+  // asset still referenced is never unloaded), so it stays the one every load of the path gets;
+  // asking the cache on every read (the board reads settings per tape) would only cost time.
+  if (!loaded.settings) {
     std::string error;
     loaded.settings = std::static_pointer_cast<GameSettings>(kelvo::Resources::LoadUntyped(
         std::type_index(typeid(GameSettings)), "GameSettings", &error));
-    loaded.fallback = !loaded.settings;
     if (!loaded.settings) {
       kelvo::Log::Error("GameSettings: " + error + "; using the built-in values");
       loaded.settings = std::make_shared<GameSettings>();

@@ -127,6 +127,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->localRotation_ = transform_->localRotation_;
   t->localScale_ = transform_->localScale_;
   t->dirty_ = false;  // so MarkDirty reaches the children, whose caches name the old transform
+  t->watched_ = transform_->watched_;  // and the caches of this object hear of the change
   // The old transform leaves the scene's update list before it is freed.
   Transform* old = transform_;
   if (old->enabledInternal_) {
@@ -271,7 +272,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
 
 void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
                            std::vector<Component*>& made) {
-  map[from.Id().Packed()] = &to;
+  map.Add(from.Id().Packed(), &to);
   to.layer_ = from.layer_;
   to.activeSelf_ = from.activeSelf_;
   // Replacing the transform below keeps the local values of the one it replaces.
@@ -279,16 +280,18 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
   to.transform_->localRotation_ = from.transform_->localRotation_;
   to.transform_->localScale_ = from.transform_->localScale_;
   const auto& comps = from.components_;
+  to.components_.reserve(comps.size());
+  to.children_.reserve(from.children_.size());
   // The transform keeps its type (a rectangle stays a rectangle) and values.
   std::unique_ptr<Component> t = comps[0]->Clone();
-  map[comps[0]->Id().Packed()] = t.get();
+  map.Add(comps[0]->Id().Packed(), t.get());
   made.push_back(t.get());
   to.AddComponent(std::move(t));
   for (std::size_t i = 1; i < comps.size(); ++i) {
     if (comps[i]->destroying_)
       continue;
     std::unique_ptr<Component> c = comps[i]->Clone();
-    map[comps[i]->Id().Packed()] = c.get();
+    map.Add(comps[i]->Id().Packed(), c.get());
     made.push_back(c.get());
     to.AttachComponent(std::move(c));
   }
@@ -305,8 +308,20 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& original, RefMap& map) {
   auto copy = std::make_unique<GameObject>(original.Name());
+  // One pass to size the map and the list: a level copies thousands of objects.
+  std::size_t objects = 0, components = 0;
+  const auto count = [&](const auto& self, const GameObject& g) -> void {
+    ++objects;
+    components += g.components_.size();
+    for (const auto& child : g.children_)
+      self(self, *child);
+  };
+  count(count, original);
+  map.Reserve(map.Size() + objects + components);
   std::vector<Component*> made;
+  made.reserve(components);
   GameObject::CloneInto(original, *copy, map, made);
+  map.Seal();
   for (Component* c : made)
     c->Type().RemapAll(*c, map);
   return copy;

@@ -135,9 +135,8 @@ struct FieldCodec<Ref<T>> {
     return true;
   }
   static void Remap(Ref<T>& r, const RefMap& map) {
-    auto it = map.find(r.Id().Packed());
-    if (it != map.end())
-      r = Ref<T>::FromId(it->second->Id());
+    if (Object* copy = map.Find(r.Id().Packed()))
+      r = Ref<T>::FromId(copy->Id());
   }
 };
 

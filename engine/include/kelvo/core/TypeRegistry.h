@@ -7,6 +7,7 @@
 //
 //   registry.Register<Tape>("Tape").Field("width", &Tape::width_).Field("target", &Tape::target_);
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -21,8 +22,35 @@ namespace kelvo {
 
 class Component;
 
-/// Maps objects of an original tree to their copies (by packed id).
-using RefMap = std::unordered_map<std::uint64_t, Object*>;
+/// Maps objects of an original tree to their copies (by packed id): filled while a tree is
+/// copied, then sealed once and searched (one allocation for the whole copy).
+class RefMap {
+ public:
+  void Reserve(std::size_t n) { entries_.reserve(n); }
+  /// Records the copy of `original` (each original at most once).
+  void Add(std::uint64_t original, Object* copy) {
+    entries_.emplace_back(original, copy);
+    sorted_ = false;
+  }
+  /// Orders the entries for Find; done by the first Find otherwise.
+  void Seal() {
+    if (!sorted_)
+      std::sort(entries_.begin(), entries_.end());
+    sorted_ = true;
+  }
+  /// The copy of `original`, or nullptr when it is not in the copied tree.
+  Object* Find(std::uint64_t original) const {
+    const_cast<RefMap*>(this)->Seal();
+    auto it = std::lower_bound(entries_.begin(), entries_.end(),
+                               std::pair<std::uint64_t, Object*>(original, nullptr));
+    return it != entries_.end() && it->first == original ? it->second : nullptr;
+  }
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  std::vector<std::pair<std::uint64_t, Object*>> entries_;
+  bool sorted_ = true;
+};
 
 /// What a field reader needs from the loader: references inside the tree and assets by path.
 class FieldContext {
