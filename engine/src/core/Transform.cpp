@@ -34,7 +34,8 @@ void Transform::MarkDirty() {
     return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   ++changeCount_;
-  ++globalChangeCount_;
+  if (watched_)
+    ++watchedChangeCount_;
   if (!HasGameObject())
     return;
   for (const auto& child : gameObject().Children())

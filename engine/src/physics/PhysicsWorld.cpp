@@ -116,6 +116,7 @@ struct PhysicsWorld::Impl {
   /// Re-reads the world shape of an entry from its transform.
   void Refresh(Entry& e, Watch& w) {
     const Transform& t = w.object->transform();
+    t.Watch();
     const Matrix4& m = t.LocalToWorldMatrix();
     w.transform = &t;
     w.transformCount = t.ChangeCount();
@@ -136,7 +137,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync() {
-    if (!structureDirty && !shapesDirty && Transform::GlobalChangeCount() == syncedTransforms) {
+    if (!structureDirty && !shapesDirty && Transform::WatchedChangeCount() == syncedTransforms) {
       return;
     }
     movedEntries.clear();
@@ -156,7 +157,7 @@ struct PhysicsWorld::Impl {
       boxes[i] = e.bounds;
       movedEntries.push_back(int(i));
     }
-    syncedTransforms = Transform::GlobalChangeCount();
+    syncedTransforms = Transform::WatchedChangeCount();
     shapesDirty = false;
     if (structureDirty) {
       for (std::size_t i = 0; i < entries.size(); ++i)

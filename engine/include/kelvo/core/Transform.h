@@ -77,8 +77,12 @@ class Transform : public Component {
   // Change counters for caches of world placements (colliders): compare, then re-read.
   /// Advances whenever this transform's world placement may have changed since it was last read.
   std::uint32_t ChangeCount() const { return changeCount_; }
-  /// Advances with every ChangeCount of any transform (main thread).
-  static std::uint64_t GlobalChangeCount() { return globalChangeCount_; }
+  /// Advances with every ChangeCount of a watched transform (main thread), so a cache can tell
+  /// at a glance that none of what it holds has moved.
+  static std::uint64_t WatchedChangeCount() { return watchedChangeCount_; }
+  /// From now on this transform's changes advance WatchedChangeCount (a cache calls it for each
+  /// placement it keeps; a transform stays watched).
+  void Watch() const { watched_ = true; }
 
  protected:
   /// Marks this transform and its descendants' world caches stale.
@@ -100,7 +104,8 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable Vector3 worldScale_{1.f};
   std::uint32_t changeCount_ = 0;
-  static inline std::uint64_t globalChangeCount_ = 0;
+  mutable bool watched_ = false;
+  static inline std::uint64_t watchedChangeCount_ = 0;
 };
 
 }  // namespace kelvo

@@ -31,9 +31,10 @@
 // - Directions need not be unit length; a zero direction, a negative distance or a non-finite
 //   argument finds nothing.
 // A broad phase (a bounding-volume tree over the colliders' world bounds) picks the candidates;
-// SetBroadPhase(false) tests every collider instead (for comparison). The first query after any
-// transform changed compares every collider's transform counter (a few nanoseconds each) and
-// re-reads only the colliders that moved.
+// SetBroadPhase(false) tests every collider instead (for comparison). The first query after a
+// collider's transform changed compares every collider's transform counter (a few nanoseconds
+// each) and re-reads only the colliders that moved; other transforms moving (a tape's arrow)
+// cost nothing.
 
 #include <cmath>
 #include <cstdint>
