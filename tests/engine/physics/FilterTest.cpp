@@ -1,5 +1,5 @@
 // What queries see: layer masks, enabled and active flags, triggers, and changes made earlier in
-// the same call (new, resized and moved colliders, moved parents).
+// the same call (new, resized and moved colliders, moved parents, replaced transforms).
 
 #include "PhysicsFixture.h"
 
@@ -85,6 +85,15 @@ TEST_F(FilterTest, QueriesSeeChangesMadeEarlierInTheSameCall) {
   EXPECT_TRUE(World().CheckBox({-4, 0, 0}, Vector3(0.1f), kIdentity));
   parent->transform().SetLocalScale({1, 1, 0.1f});
   EXPECT_FALSE(World().CheckBox({-4, 0, 0.1f}, Vector3(0.04f), kIdentity));
+
+  // A transform replaced under a collider (as a rectangle takes over) carries its moves on,
+  // also when nothing else moves in between.
+  BoxCollider* replaced = Box("replaced", {8, 0, 0}, Vector3(1.f));
+  EXPECT_TRUE(World().CheckBox({8, 0, 0}, Vector3(0.1f), kIdentity));
+  replaced->gameObject().AddComponent<Transform>();
+  replaced->transform().SetPosition({8, 4, 0});
+  EXPECT_FALSE(World().CheckBox({8, 0, 0}, Vector3(0.1f), kIdentity));
+  EXPECT_TRUE(World().CheckBox({8, 4, 0}, Vector3(0.1f), kIdentity));
 }
 
 TEST_F(FilterTest, DestroyedCollidersLeaveTheWorld) {
