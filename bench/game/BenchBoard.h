@@ -66,8 +66,10 @@ class BenchBoard {
 
   /// An inactive level template under the scene root: `pictures` overlapping rectangles in the
   /// picture area and `tapes` tapes over them, each 1 to 3 units long at any angle, at the game's
-  /// density (more than 200 tapes cover a proportionally larger area around the same centre).
-  kelvo::GameObject* MakeLevelTemplate(int tapes, int pictures) {
+  /// density. More than 200 tapes spread their origins over a proportionally larger box; as the
+  /// tapes reach past it, that packs 1000 tapes about twice as densely as 200 (tapes per unit of
+  /// the area they cover), unless `evenCover` spreads them by Spread, as densely as 200.
+  kelvo::GameObject* MakeLevelTemplate(int tapes, int pictures, bool evenCover = false) {
     auto tapePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Tape");
     auto picturePrefab = kelvo::Resources::Load<kelvo::Prefab>("Prefabs/Picture");
     if (!tapePrefab || !picturePrefab)
@@ -75,7 +77,9 @@ class BenchBoard {
     kelvo::GameObject* levelObject = kelvo::GameObject::Create("BenchLevel");
     levelObject->AddComponent<Level>();
     std::mt19937 rng(20261223u);
-    const float spread = std::sqrt(std::max(1.f, float(tapes) / float(kGameDensityTapes)));
+    const float spread = evenCover
+                             ? Spread(tapes)
+                             : std::sqrt(std::max(1.f, float(tapes) / float(kGameDensityTapes)));
     std::uniform_real_distribution<float> x(-1.6f * spread, 1.6f * spread),
         y(0.7f - 2.5f * spread, 0.7f + 2.5f * spread), turn(0.f, 360.f), length(1.f, 3.f);
     for (int i = 0; i < pictures; ++i) {
@@ -136,6 +140,19 @@ class BenchBoard {
       }
     }
     return laid == tapes ? levelObject : nullptr;
+  }
+
+  /// How far a board of `tapes` spreads the tapes' origins, as a multiple of the 200-tape
+  /// board's 3.2 x 5: the area the tapes cover (the origins' box grown by a tape's reach, about
+  /// 2.5 units, on every side) grows in proportion to the count, so that a tap meets as many
+  /// tapes on every board.
+  static float Spread(int tapes) {
+    constexpr float kReach = 2.5f, kW = 3.2f, kH = 5.f;
+    const float k = std::max(1.f, float(tapes) / float(kGameDensityTapes));
+    // (kW s + 2 reach)(kH s + 2 reach) = k (kW + 2 reach)(kH + 2 reach), solved for s.
+    const float a = kW * kH, b = 2.f * kReach * (kW + kH);
+    const float c = 4.f * kReach * kReach - k * (kW + 2.f * kReach) * (kH + 2.f * kReach);
+    return (-b + std::sqrt(b * b - 4.f * a * c)) / (2.f * a);
   }
 
   std::unique_ptr<kelvo::Engine> engine;
