@@ -2,7 +2,8 @@
 // (Debian's libbullet-dev), in one process: the load probes of every tape and a tap's ray and
 // sphere sweep. Bullet gets the same shapes (the concave pictures as compounds of the convex
 // triangle prisms of their fans, every margin zero) and the same rules: contacts within 1e-5
-// count as none, and a single-hit sweep skips what it touches at its start. Before timing, every
+// count as none, a single-hit sweep skips what it touches at its start, and the tap's sweep
+// through the board meets what the capsule it sweeps out overlaps. Before timing, every
 // query is answered by both and compared; "differing answers" counts the queries whose answers
 // (sets of colliders, the check, the sweep's collider) are not the same.
 
@@ -116,6 +117,11 @@ class BulletBoard {
   }
 
   /// The catcher's ray, then the colliders the tap's sphere sweep meets, sorted; false on a miss.
+  /// The sweep runs right through the board, so what it meets is what the capsule it sweeps out
+  /// overlaps, asked with the overlap probes' rule. Bullet's own convex sweep is not used for
+  /// this: its conservative advancement stops within a millimetre of a shape and reports that as
+  /// a hit, so it also names shapes the sphere passes up to 1e-3 units short of (every differing
+  /// answer of the sweep, checked against the shapes' exact distances, was one of those).
   bool Tap(float x, float y, std::vector<int>& out) {
     out.clear();
     const TapQuery q;
@@ -127,13 +133,17 @@ class BulletBoard {
     world_.rayTest(from, to, ray);
     if (!ray.hasHit())
       return false;
-    const btVector3 start(ray.m_hitPointWorld.x(), ray.m_hitPointWorld.y(), q.camera.z);
-    const btTransform a(btQuaternion::getIdentity(), start);
-    const btTransform b(btQuaternion::getIdentity(), start + btVector3(0, 0, q.SweepDistance()));
-    All callback(out);
+    const float length = q.SweepDistance();
+    btCollisionObject swept;
+    swept.setCollisionShape(&capsule_);
+    swept.setWorldTransform(btTransform(
+        btQuaternion::getIdentity(),
+        btVector3(ray.m_hitPointWorld.x(), ray.m_hitPointWorld.y(), q.camera.z + 0.5f * length)));
+    swept.setUserIndex(kQueryIndex);
+    Contacts callback(out, -kTouch);
     callback.m_collisionFilterGroup = kStickableGroup;
     callback.m_collisionFilterMask = kStickableGroup;
-    world_.convexSweepTest(&sphere_, a, b, callback);
+    world_.contactTest(&swept, callback);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
@@ -164,14 +174,6 @@ class BulletBoard {
              std::find(skip.begin(), skip.end(), o->getUserIndex()) == skip.end();
     }
     const std::vector<int>& skip;
-  };
-  struct All : btCollisionWorld::ConvexResultCallback {
-    explicit All(std::vector<int>& out) : out(out) {}
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-      out.push_back(r.m_hitCollisionObject->getUserIndex());
-      return m_closestHitFraction;  // keep the whole sweep open: every hit counts
-    }
-    std::vector<int>& out;
   };
   static constexpr int kQueryIndex = -100;
 
@@ -213,7 +215,9 @@ class BulletBoard {
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<std::unique_ptr<btCollisionObject>> objects_;
   btBoxShape queryBox_{btVector3(1, 1, 1)};
-  btSphereShape sphere_{TapQuery::kRadius};
+  // The tap's sphere swept from the camera's plane through the board (centres SweepDistance
+  // apart along z).
+  btCapsuleShapeZ capsule_{TapQuery::kRadius, TapQuery{}.SweepDistance()};
   std::vector<int> scratch_, skip_;
 };
 
