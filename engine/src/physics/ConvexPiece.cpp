@@ -530,8 +530,13 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
     point = c + dir * r.distance;
     return r;
   }
+  // The start-inside test is skipped where the piece's bounds lie clearly beyond the radius (a
+  // tap's sweep starts at the camera's plane, far from every piece); the margin covers the
+  // rounding of the exact distance, so the answer is the same either way.
+  const Vector3 outside = glm::max(glm::max(p.Bounds().min - c, c - p.Bounds().max), Vector3(0.f));
+  const float reach = rr + 1e-4f + 1e-5f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
   Vector3 closest;
-  if (DistanceTo(p, c, closest) < rr) {
+  if (glm::dot(outside, outside) <= reach * reach && DistanceTo(p, c, closest) < rr) {
     r.hit = r.startsInside = true;
     r.normal = -dir;
     point = closest;
@@ -570,16 +575,39 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
       return r;
     }
   }
+  // Only an edge or corner with a face turned against the motion can be met first: the contact
+  // normal lies between the normals of the faces beside it and must oppose the motion. (For an
+  // upright slab swept along its depth that leaves the near ring: the far ring is met a slab's
+  // thickness later, and the depth edges run along the motion.)
+  const int ring = p.RingSize();
+  std::array<bool, kMaxClip + 2> facing;
+  const bool prune = p.FaceCount() <= int(facing.size());
+  for (int f = 0; prune && f < p.FaceCount(); ++f)
+    facing[std::size_t(f)] = !(glm::dot(p.FacePlane(f).n, dir) >= 0.f);
+  const auto faces = [&](int side, int cap) {
+    return !prune || facing[std::size_t(side)] || facing[std::size_t(cap)];
+  };
   float best = kInf;
   Vector3 bestNormal{0.f}, n;
   for (int e = 0; e < p.EdgeCount(); ++e) {
+    // Bottom ring: side e and the bottom; top ring: side e - n and the top; depth edge from
+    // corner i: sides i - 1 and i.
+    const bool met = e < ring       ? faces(e, ring)
+                     : e < 2 * ring ? faces(e - ring, ring + 1)
+                                    : faces((e - 2 * ring + ring - 1) % ring, e - 2 * ring);
+    if (!met)
+      continue;
     int a, b;
     p.Edge(e, a, b);
     const float t = RayCylinder(c, dir, p.Vertex(a), p.Vertex(b), rr, n);
     if (t < best)
       best = t, bestNormal = n;
   }
-  for (int i = 0; i < 2 * p.RingSize(); ++i) {
+  for (int i = 0; i < 2 * ring; ++i) {
+    // Corner i of a ring: sides i - 1 and i and that ring's cap.
+    const int k = i % ring;
+    if (!faces((k + ring - 1) % ring, i < ring ? ring : ring + 1) && !faces(k, k))
+      continue;
     const float t = RaySphere(c, dir, p.Vertex(i), rr, n);
     if (t < best)
       best = t, bestNormal = n;
