@@ -53,16 +53,26 @@ void EventSystem::RaycastAll(const PointerEventData& eventData,
   UISystem* ui = UISystem::Current();
   if (!ui)
     return;
-  // Copy: a ray caster may create or destroy ray casters while it runs.
-  const std::vector<BaseRaycaster*> casters = ui->Raycasters();
-  std::vector<Ref<BaseRaycaster>> refs(casters.begin(), casters.end());
+  // Handles taken first: a ray caster may create or destroy ray casters while it runs. The list
+  // is kept between calls (a call made from inside a ray caster takes a list of its own).
+  std::vector<Ref<BaseRaycaster>> nested;
+  std::vector<Ref<BaseRaycaster>>& refs = casting_ ? nested : casters_;
+  const bool outer = !casting_;
+  casting_ = true;
+  refs.assign(ui->Raycasters().begin(), ui->Raycasters().end());
   for (const Ref<BaseRaycaster>& r : refs) {
     BaseRaycaster* caster = r.Get();
     if (!caster || !caster->IsActiveAndEnabled() || caster->IsDestroying())
       continue;
     caster->Raycast(eventData, results);
   }
-  std::stable_sort(results.begin(), results.end(), RaycastComparer);
+  if (outer) {
+    casting_ = false;
+    casters_.clear();
+  }
+  // A single hit needs no sort (and no sort buffer).
+  if (results.size() > 1)
+    std::stable_sort(results.begin(), results.end(), RaycastComparer);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

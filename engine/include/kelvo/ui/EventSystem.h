@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "kelvo/core/Component.h"
+#include "kelvo/core/Ref.h"
 #include "kelvo/ui/PointerEventData.h"
 #include "kelvo/ui/RaycastResult.h"
 
 namespace kelvo::ui {
+
+class BaseRaycaster;
 
 class EventSystem final : public Component {
   KELVO_COMPONENT(EventSystem, Component)
@@ -42,6 +45,9 @@ class EventSystem final : public Component {
  private:
   friend void RegisterTypes();
   int pixelDragThreshold_ = 10;
+  // RaycastAll's list of ray casters, kept so that a press allocates nothing.
+  mutable std::vector<Ref<BaseRaycaster>> casters_;
+  mutable bool casting_ = false;
 };
 
 }  // namespace kelvo::ui
