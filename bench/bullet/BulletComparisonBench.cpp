@@ -2,8 +2,11 @@
 // (Debian's libbullet-dev), in one process: the load probes of every tape and a tap's ray and
 // sphere sweep. Bullet gets the same shapes (the concave pictures as compounds of the convex
 // triangle prisms of their fans, every margin zero) and the same rules: contacts within 1e-5
-// count as none, a single-hit sweep skips what it touches at its start, and the tap's sweep
-// through the board meets what the capsule it sweeps out overlaps. Before timing, every
+// count as none, a single-hit sweep skips what it touches at its start and hits nothing else
+// at distance 0 (Bullet's box cast, with zero margins, reports a collider some 5e-4 from the start
+// box as hit at once even where the box moves away from it; such results are dropped and counted
+// as "bullet near misses dropped"), and the tap's sweep through the board meets what the capsule
+// it sweeps out overlaps. Before timing, every
 // query is answered by both and compared; "differing answers" counts the queries whose answers
 // (sets of colliders, the check, the sweep's collider) are not the same.
 
@@ -113,6 +116,7 @@ class BulletBoard {
     callback.m_collisionFilterGroup = kStickableGroup;
     callback.m_collisionFilterMask = kStickableGroup;
     world_.convexSweepTest(&queryBox_, from, to, callback);
+    nearMissesDropped += callback.nearMissesDropped;
     return callback.hasHit() ? callback.m_hitCollisionObject->getUserIndex() : -2;
   }
 
@@ -173,7 +177,18 @@ class BulletBoard {
       return ClosestConvexResultCallback::needsCollision(proxy) &&
              std::find(skip.begin(), skip.end(), o->getUserIndex()) == skip.end();
     }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
+      // What the box touches at its start is skipped already; a hit at the start of anything
+      // else is Bullet's cast tolerance (larger than the rules' 1e-5 with zero margins) taking
+      // a near miss for contact: by the rules it is no hit there.
+      if (r.m_hitFraction <= 0.f) {
+        ++nearMissesDropped;
+        return m_closestHitFraction;
+      }
+      return ClosestConvexResultCallback::addSingleResult(r, worldNormal);
+    }
     const std::vector<int>& skip;
+    int nearMissesDropped = 0;
   };
   static constexpr int kQueryIndex = -100;
 
@@ -219,6 +234,10 @@ class BulletBoard {
   // apart along z).
   btCapsuleShapeZ capsule_{TapQuery::kRadius, TapQuery{}.SweepDistance()};
   std::vector<int> scratch_, skip_;
+
+ public:
+  /// Box-cast hits Bullet reported at the start for colliders the box does not touch there.
+  long nearMissesDropped = 0;
 };
 
 struct Both {
@@ -326,7 +345,9 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 void BM_LoadProbesBulletAgainstKelvo(benchmark::State& state) {
   Both& b = TheBoards();
+  b.bullet->nearMissesDropped = 0;
   const int differing = b.CompareLoadProbes();
+  const long dropped = b.bullet->nearMissesDropped;
   double kelvoSeconds = 0.0, bulletSeconds = 0.0;
   int sum = 0;
   for (auto _ : state) {
@@ -344,6 +365,7 @@ void BM_LoadProbesBulletAgainstKelvo(benchmark::State& state) {
   state.counters["bullet ms"] = bulletSeconds * 1e3 / n;
   state.counters["bullet/kelvo"] = bulletSeconds / kelvoSeconds;
   state.counters["differing answers"] = differing;
+  state.counters["bullet near misses dropped"] = double(dropped);
   state.counters["tapes"] = double(b.kelvo.tapes.size());
 }
 BENCHMARK(BM_LoadProbesBulletAgainstKelvo)->Unit(benchmark::kMillisecond);
