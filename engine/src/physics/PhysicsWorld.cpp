@@ -24,6 +24,9 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kLongest = 1e7f;  // sweeps and rays longer than this are cut here
 constexpr int kRebuildAfterRefits = 64;
+// The margin, relative to the distance, by which a box sweep's candidates are compared with the
+// best hit before they are skipped unswept.
+constexpr float kEntrySlack = 1e-4f;
 // Moved colliders refit their own tree paths while they are at most one in this many.
 constexpr std::size_t kPathRefitShare = 8;
 
@@ -57,6 +60,26 @@ Quaternion Unit(const Quaternion& q) {
 
 Vector3 QueryHalf(const Vector3& h) {
   return glm::max(glm::abs(h), Vector3(1e-7f));
+}
+
+/// How far a box (centre c, half extents h) moves along the unit `dir` before its bounds meet
+/// `b` (0 when they meet at the start, infinity when never): no hit on `b` comes earlier.
+float BoundsEntry(const Aabb& b, const Vector3& c, const Vector3& h, const Vector3& dir) {
+  float t0 = 0.f, t1 = kInf;
+  for (int k = 0; k < 3; ++k) {
+    const float lo = b.min[k] - h[k] - c[k], hi = b.max[k] + h[k] - c[k];
+    if (dir[k] == 0.f) {
+      if (lo > 0.f || hi < 0.f)
+        return kInf;
+      continue;
+    }
+    float a = lo / dir[k], z = hi / dir[k];
+    if (a > z)
+      std::swap(a, z);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, z);
+  }
+  return t0 <= t1 ? t0 : kInf;
 }
 
 }  // namespace
@@ -108,6 +131,7 @@ struct PhysicsWorld::Impl {
   // Scratch, reused so that queries allocate nothing once warmed up.
   ConvexPiece query;
   std::vector<int> candidates;
+  std::vector<std::pair<float, int>> ordered;  // candidates with their earliest distance
   std::vector<int> movedEntries;
   std::vector<Found> found;
   std::vector<Collider*> overlaps;
@@ -503,13 +527,23 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
   im.Sync();
   im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
   const Aabb& qb = im.query.Bounds();
-  im.GatherSegment(broadPhase_, qb.Centre(), dir, length, (qb.max - qb.min) * 0.5f);
+  const Vector3 qc = qb.Centre(), qh = (qb.max - qb.min) * 0.5f;
+  im.GatherSegment(broadPhase_, qc, dir, length, qh);
+  // Nearest first by the distance at which the boxes' bounds meet, which no hit can come before:
+  // once that passes the best hit the rest cannot win (ties included, with a margin far above
+  // rounding).
+  im.ordered.clear();
+  for (int i : im.candidates)
+    im.ordered.emplace_back(BoundsEntry(im.entries[std::size_t(i)].bounds, qc, qh, dir), i);
+  std::sort(im.ordered.begin(), im.ordered.end());
   float best = kInf;
   std::uint64_t bestSerial = 0;
   const ConvexPiece* bestPiece = nullptr;
   Vector3 bestNormal{0.f};
   Collider* bestCollider = nullptr;
-  for (int i : im.candidates) {
+  for (const auto& [entry, i] : im.ordered) {
+    if (entry - kEntrySlack * (1.f + std::fabs(entry)) > best)
+      break;
     const Impl::Entry& e = im.entries[std::size_t(i)];
     if (!im.Accepts(e, layerMask, triggers))
       continue;

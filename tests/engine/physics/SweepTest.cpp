@@ -55,6 +55,21 @@ TEST_F(SweepTest, RayGrazingAFaceDoesNotHit) {
   EXPECT_TRUE(World().Raycast({-5, 0.999f, 0}, {1, 0, 0}, hit, 10.f));
 }
 
+TEST_F(SweepTest, BoxCastFindsTheNearestHitInsideAnotherCollidersBounds) {
+  // A long bar turned 45 degrees: the sweep meets its bounds at 2.06 and its surface at about
+  // 2.86. The post lies inside those bounds and nearer: its face at x = 2.8, a distance of 2.55.
+  BoxCollider* bar = Box("bar", {4.5f, 1.f, 0}, {6.f, 0.2f, 1.f}, {0, 0, 45});
+  BoxCollider* post = Box("post", {3.f, 0, 0}, Vector3(0.4f));
+  RaycastHit hit;
+  ASSERT_TRUE(World().BoxCast({0, 0, 0}, Vector3(0.25f), {1, 0, 0}, hit, kIdentity, 10.f));
+  EXPECT_EQ(hit.collider, post);
+  EXPECT_NEAR(hit.distance, 2.55f, 1e-4f);
+  post->SetEnabled(false);
+  ASSERT_TRUE(World().BoxCast({0, 0, 0}, Vector3(0.25f), {1, 0, 0}, hit, kIdentity, 10.f));
+  EXPECT_EQ(hit.collider, bar);
+  EXPECT_GT(hit.distance, 2.7f);
+}
+
 TEST_F(SweepTest, EqualDistancesGoInCreationOrder) {
   BoxCollider* first = Box("first", {3, 0.4f, 0}, Vector3(1.f));
   Box("second", {3, -0.4f, 0}, Vector3(1.f));
