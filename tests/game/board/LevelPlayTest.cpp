@@ -2,9 +2,16 @@
 // LevelPlayTest the entry stays inactive (no level loop): each test initialises the pieces and
 // starts the level itself; LoopedLevelTest lets the level loop start the level as the game does.
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "framework/hypercasual/SystemService.h"
+#include "framework/hypercasual/sound/Channel.h"
+#include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/BoardFixture.h"
 #include "game/containers/Match3Controller.h"
 #include "game/containers/TapeContainer.h"
@@ -149,6 +156,40 @@ TEST_F(LoopedLevelTest, UnlockedBoxLetsPlayGoOnUntilTheNextDeadEndFails) {
   EXPECT_FALSE(scene.rewardPopup->Opening());
 }
 
+// The tapes and boxes play their sounds on the game's sound manager, handed to them with the level.
+TEST_F(LoopedLevelTest, ThePeelTheArrivalAndTheFullBoxAreHeard) {
+  StartLooped(R"("tapeContainerCount":1)");
+  std::vector<Tape*> tapes;
+  for (int i = 0; i < 3; ++i)
+    tapes.push_back(AddTape("TapeC0", 2.5f * static_cast<float>(i) - 2.5f, 0.f, 2.f));
+  level->colorSequence = {"C0"};
+  RunSeconds(0.5f);
+  ASSERT_EQ(level->CurrentState(), Level::State::Playing);
+  Orvik::HyperCasual::SoundManager* sound = Orvik::HyperCasual::SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+
+  std::set<std::string> heard;
+  const auto listen = [&] {
+    engine_->Workers().WaitIdle();
+    for (const auto& channel : sound->SeChannels()) {
+      if (const std::optional<std::string> name = channel->ClipName(); name && channel->Busy())
+        heard.insert(*name);
+    }
+    return level->CurrentState() == Level::State::Completed && !Controller().Animating();
+  };
+  for (Tape* t : tapes) {
+    Tap(t);
+    ASSERT_TRUE(t->Removed());
+    RunUntil([&] { return listen() || heard.count("tape_in") > 0; }, 2.f);
+  }
+  ASSERT_TRUE(RunUntil(listen, 4.f));
+  EXPECT_EQ(heard.count("tape_in"), 1u);
+  EXPECT_EQ(heard.count("box_complete"), 1u);
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const std::string& n) {
+    return n.rfind("tape_", 0) == 0 && n.size() == 6;
+  })) << "no peel sound";
+}
+
 TEST_F(LoopedLevelTest, FinishEffectIsTimedFromTheTapEvenInRecordMode) {
   StartLooped(R"("tapeContainerCount":1,"recordMode":true)");
   Tape* t = AddTape("TapeC0", 0.f, 0.f, 5.f);
@@ -159,7 +200,7 @@ TEST_F(LoopedLevelTest, FinishEffectIsTimedFromTheTapEvenInRecordMode) {
   ASSERT_TRUE(effects.ActiveItems().empty());
 
   Tap(t);
-  const float d = std::log10(5.f * 0.3f + 1.f) + 0.05f;
+  const float d = 0.44794f;  // the full peel of a 5-unit tape
   RunSeconds(d - 0.05f - 2.f / 60.f);
   EXPECT_TRUE(effects.ActiveItems().empty());
   RunSeconds(3.f / 60.f);
