@@ -215,6 +215,7 @@ void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, c
   planes_.resize(std::size_t(count) + 2);
   faceAxes_.clear();
   edgeAxes_.clear();
+  faceSpans_.clear();
   if (count < 3)
     return;
   for (int i = 0; i < count; ++i) {
@@ -246,6 +247,7 @@ void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quater
   planes_[5] = {ax[2], glm::dot(ax[2], centre) + h.z};
   faceAxes_.assign(ax, ax + 3);
   edgeAxes_.assign(ax, ax + 3);
+  faceSpans_.clear();
   extrusion_ = ax[2] * (2.f * h.z);
   centre_ = centre;
   half_[0] = ax[0] * h.x;
@@ -316,6 +318,10 @@ void ConvexPiece::Finish() {
       centre_ = verts_[0] + half_[0] + half_[1] + half_[2];
     }
   }
+  // A built piece meets many others on its own axes; its spans there never change.
+  faceSpans_.resize(faceAxes_.size());
+  for (std::size_t k = 0; k < faceAxes_.size(); ++k)
+    Project(faceAxes_[k], faceSpans_[k].x, faceSpans_[k].y);
   valid_ = true;
 }
 
@@ -362,12 +368,17 @@ void ConvexPiece::ProjectRing(const Vector3& axis, float& lo, float& hi) const {
 }
 
 bool Overlap(const ConvexPiece& a, const ConvexPiece& b) {
-  for (const Vector3& axis : a.FaceAxes()) {
-    if (Separated(a, b, axis))
+  float aLo, aHi, bLo, bHi;
+  for (std::size_t k = 0; k < a.FaceAxes().size(); ++k) {
+    a.ProjectOnFaceAxis(k, aLo, aHi);
+    b.Project(a.FaceAxes()[k], bLo, bHi);
+    if (aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop)
       return false;
   }
-  for (const Vector3& axis : b.FaceAxes()) {
-    if (Separated(a, b, axis))
+  for (std::size_t k = 0; k < b.FaceAxes().size(); ++k) {
+    a.Project(b.FaceAxes()[k], aLo, aHi);
+    b.ProjectOnFaceAxis(k, bLo, bHi);
+    if (aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop)
       return false;
   }
   // Two upright pieces: every edge cross is z or a side normal again, both tested above.

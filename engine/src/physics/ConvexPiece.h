@@ -68,6 +68,15 @@ class ConvexPiece {
     }
     ProjectRing(axis, lo, hi);
   }
+  /// Projection interval on face axis k (FaceAxes()[k]): kept from the build for built pieces.
+  void ProjectOnFaceAxis(std::size_t k, float& lo, float& hi) const {
+    if (k < faceSpans_.size()) {
+      lo = faceSpans_[k].x;
+      hi = faceSpans_[k].y;
+      return;
+    }
+    Project(faceAxes_[k], lo, hi);
+  }
   /// Extruded exactly along world z from a ring at one depth (what lies flat on the board, and
   /// boxes turned only about z): the crosses of two such pieces' edges repeat their face axes.
   bool Upright() const { return upright_; }
@@ -87,6 +96,7 @@ class ConvexPiece {
   std::vector<Plane> planes_;
   std::vector<Vector3> faceAxes_;
   std::vector<Vector3> edgeAxes_;
+  std::vector<Vector2> faceSpans_;  // per face axis: the projection interval (lo, hi)
   Vector3 extrusion_{0.f};
   Vector3 centre_{0.f};
   Vector3 half_[3] = {Vector3{0.f}, Vector3{0.f}, Vector3{0.f}};
