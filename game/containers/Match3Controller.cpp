@@ -8,6 +8,7 @@
 #include "game/containers/TemporaryTapeContainer.h"
 #include "game/loop/GameManager.h"
 #include "game/loop/GameSettings.h"
+#include "kelvo/core/Assert.h"
 #include "kelvo/core/FieldCodec.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -183,7 +184,9 @@ void Match3Controller::AddTapeContainer(int positionIndex, bool locked) {
   box->transform().SetLocalRotation(kelvo::Quaternion{1.f, 0.f, 0.f, 0.f});
 
   kelvo::Vector2 anchoredPosition{0.f};
-  if (positionIndex < static_cast<int>(tapeContainerPoints.size())) {
+  if (KELVO_ASSERT(
+          positionIndex >= 0 && positionIndex < static_cast<int>(tapeContainerPoints.size()),
+          "box slot index out of range")) {
     if (auto* point = tapeContainerPoints[static_cast<std::size_t>(positionIndex)].Get())
       anchoredPosition = point->AnchoredPosition();
   }

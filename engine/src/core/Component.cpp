@@ -14,7 +14,7 @@ Component::Component(const Component& other)
 Component::~Component() = default;
 
 Transform& Component::transform() const {
-  return gameObject_->transform();
+  return gameObject().transform();
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kelvo/core/Assert.h"
 #include "kelvo/core/Log.h"
 #include "kelvo/routine/RoutineScheduler.h"
 
@@ -118,11 +119,9 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
   if (!component || component->destroying_)
     return;
-  if (dynamic_cast<Transform*>(component)) {
-    Log::Error("a Transform cannot be destroyed; destroy its object \"" +
-               component->gameObject().Name() + "\" instead");
+  if (!KELVO_ASSERT(!dynamic_cast<Transform*>(component),
+                    "a Transform cannot be destroyed; destroy its object instead"))
     return;
-  }
   component->destroying_ = true;
   pendingComponents_.emplace_back(component);
 }

@@ -1,7 +1,7 @@
 #include "kelvo/core/Transform.h"
 
+#include "kelvo/core/Assert.h"
 #include "kelvo/core/GameObject.h"
-#include "kelvo/core/Log.h"
 
 namespace kelvo {
 
@@ -153,10 +153,8 @@ std::size_t Transform::ChildCount() const {
 
 Transform* Transform::GetChild(std::size_t index) const {
   GameObject* c = gameObject().Child(index);
-  if (!c) {
-    Log::Error("Transform child out of bounds on \"" + gameObject().Name() + "\"");
+  if (!KELVO_ASSERT(c, "Transform child index out of range"))
     return nullptr;
-  }
   return &c->transform();
 }
 

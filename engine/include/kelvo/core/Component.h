@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kelvo/core/Assert.h"
 #include "kelvo/core/Object.h"
 #include "kelvo/core/Ref.h"
 #include "kelvo/core/TypeRegistry.h"
@@ -34,7 +35,11 @@ class Component : public Object {
   /// A copy for Instantiate: same field values, no owner, fresh lifecycle.
   virtual std::unique_ptr<Component> Clone() const = 0;
 
-  GameObject& gameObject() const { return *gameObject_; }
+  /// The object this component is on; asking a component that has none is a programmer error.
+  GameObject& gameObject() const {
+    KELVO_ASSERT(gameObject_, "component asked of a dead object");
+    return *gameObject_;
+  }
   Transform& transform() const;
   bool HasGameObject() const { return gameObject_ != nullptr; }
 

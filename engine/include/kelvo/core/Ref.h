@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+#include "kelvo/core/Assert.h"
 #include "kelvo/core/Object.h"
 
 namespace kelvo {
@@ -29,8 +30,13 @@ class Ref {
       return dynamic_cast<T*>(o);
     }
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// The live target; an empty handle is a programmer error (use Get() where it may be empty).
+  T* operator->() const {
+    T* target = Get();
+    KELVO_ASSERT(target, "empty Ref dereferenced");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsAlive() const { return Get() != nullptr; }
 
