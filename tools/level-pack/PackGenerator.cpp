@@ -43,16 +43,58 @@ struct Area {
   Vec2 Centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
 };
 
+/// A piece as wide as the picture area is its ground, sea or sky, not the thing it shows.
+constexpr double kBackdropWidth = 4.15;
+
+bool Inside(Vec2 p, const std::vector<Vec2>& poly) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Vec2 a = poly[i], b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+Area Bounds(const std::vector<Vec2>& outline) {
+  Area a{1e9, 1e9, -1e9, -1e9};
+  for (const Vec2& p : outline) {
+    a.x0 = std::min(a.x0, p.x), a.y0 = std::min(a.y0, p.y);
+    a.x1 = std::max(a.x1, p.x), a.y1 = std::max(a.y1, p.y);
+  }
+  return a;
+}
+
+/// The outlines of what the picture shows: every piece but its backdrops (all of them when the
+/// picture is all backdrop, a landscape).
+std::vector<std::vector<Vec2>> Subject(std::vector<std::vector<Vec2>> pieces) {
+  std::vector<std::vector<Vec2>> subject;
+  for (auto& o : pieces)
+    if (!o.empty() && Bounds(o).W() < kBackdropWidth)
+      subject.push_back(o);
+  return subject.empty() ? pieces : subject;
+}
+
+std::vector<std::vector<Vec2>> Subject(const LevelDraft& l) {
+  std::vector<std::vector<Vec2>> pieces;
+  for (const Item& item : l.items)
+    if (!item.piece.outline.empty())
+      pieces.push_back(item.piece.outline);
+  return Subject(std::move(pieces));
+}
+
+/// Tapes are laid over the picture's subject: the layouters fill its bounding box, and only the
+/// tapes that lie on it are kept (TapesOnSubject), so the tapes draw its shape.
 Area PictureArea(const LevelDraft& l) {
   Area a{1e9, 1e9, -1e9, -1e9};
-  for (const Item& item : l.items)
-    for (const Vec2& p : item.piece.outline) {
-      a.x0 = std::min(a.x0, p.x), a.y0 = std::min(a.y0, p.y);
-      a.x1 = std::max(a.x1, p.x), a.y1 = std::max(a.y1, p.y);
-    }
-  // A little beyond the picture, and not too small: tapes piled on a small picture hide it.
+  for (const auto& o : Subject(l)) {
+    const Area b = Bounds(o);
+    a.x0 = std::min(a.x0, b.x0), a.y0 = std::min(a.y0, b.y0);
+    a.x1 = std::max(a.x1, b.x1), a.y1 = std::max(a.y1, b.y1);
+  }
+  // A little beyond the subject, and not so small that the layouters' tapes become stubs.
   const Vec2 c = a.Centre();
-  const double w = std::max(3.2, a.W() + 0.4), h = std::max(4.4, a.H() + 0.4);
+  const double w = std::max(2.6, a.W() + 0.2), h = std::max(3.2, a.H() + 0.2);
   a = {std::max(-1.95, c.x - w / 2), std::max(-2.3, c.y - h / 2), std::min(1.95, c.x + w / 2),
        std::min(4.5, c.y + h / 2)};
   return a;
@@ -314,11 +356,49 @@ void AssignColors(LevelDraft& level, kelvo::RandomStream& rng) {
   }
 }
 
+/// Drops the tapes (in tree order) whose `keep` is false. A group that lost tapes is no longer
+/// its layouter's expansion, so it keeps its copies where they lie and loses the layouter.
+void KeepTapes(ordered_json& root, const std::vector<bool>& keep) {
+  std::size_t index = 0;
+  const std::function<void(ordered_json&)> walk = [&](ordered_json& node) {
+    if (!node.contains("children"))
+      return;
+    ordered_json kept = ordered_json::array();
+    bool dropped = false;
+    for (auto& child : node["children"]) {
+      if (child.value("prefab", "") == "Prefabs/Tape") {
+        const bool k = index < keep.size() && keep[index];
+        ++index;
+        if (!k) {
+          dropped = true;
+          continue;
+        }
+      } else {
+        walk(child);
+      }
+      kept.push_back(std::move(child));
+    }
+    node["children"] = std::move(kept);
+    if (dropped && node.contains("components")) {
+      ordered_json components = ordered_json::array();
+      for (auto& c : node["components"])
+        if (c.value("type", "").find("Layouter") == std::string::npos)
+          components.push_back(std::move(c));
+      if (components.empty())
+        node.erase("components");
+      else
+        node["components"] = std::move(components);
+    }
+  };
+  walk(root);
+}
+
 }  // namespace
 
 /// The level's prefab JSON, its layouters expanded (and its authored colours dealt).
 ordered_json PackGenerator::LevelJson(LevelDraft level, const std::string& name,
-                                      std::uint64_t colourSeed, std::vector<std::string>& errors) {
+                                      std::uint64_t colourSeed, std::vector<std::string>& errors,
+                                      const std::vector<bool>* keep) {
   kelvo::RandomStream rng(static_cast<int>(colourSeed));
   if (level.starterFrame) {
     AssignColors(level, rng);
@@ -379,6 +459,8 @@ ordered_json PackGenerator::LevelJson(LevelDraft level, const std::string& name,
   const Pellora::Authoring::LevelExpander::Result expanded =
       Pellora::Authoring::LevelExpander::Expand(root);
   errors = expanded.errors;
+  if (keep != nullptr)
+    KeepTapes(root, *keep);
   if (level.colorSequence.empty() && level.palette.empty())
     level.palette = {"Orange", "SkyBlue", "Green", "Yellow", "Blue", "Purple"};
   if (level.colorSequence.empty())
@@ -439,6 +521,89 @@ double VisibleShare(Pellora::Level& level) {
         ++shown;
     }
   return inPicture > 0 ? static_cast<double>(shown) / inPicture : 0.0;
+}
+
+/// The share of the tapes' area (the subject's box) that the subject fills.
+double SubjectShare(const LevelDraft& l) {
+  const Area a = PictureArea(l);
+  const auto subject = Subject(l);
+  int all = 0, in = 0;
+  for (double y = a.y0 + 0.05; y < a.y1; y += 0.1)
+    for (double x = a.x0 + 0.05; x < a.x1; x += 0.1) {
+      ++all;
+      in += std::any_of(subject.begin(), subject.end(),
+                        [&](const auto& o) {
+                          return Inside({x, y}, o);
+                        })
+                ? 1
+                : 0;
+    }
+  return all > 0 ? std::max(0.05, static_cast<double>(in) / all) : 1.0;
+}
+
+/// Which of the level's tapes (in tree order) to keep: those lying on the picture's subject
+/// along their whole length, thinned evenly down to `wanted` (a multiple of 3). Empty when
+/// the level cannot be opened or fewer than `minimum` tapes lie on the subject.
+std::vector<bool> TapesOnSubject(Pellora::Authoring::LevelSession& session,
+                                 const ordered_json& json, int position, int wanted, int minimum) {
+  std::string error;
+  const auto templ =
+      session.TemplateFromJson(nlohmann::json::parse(json.dump()), json.value("name", ""), error);
+  if (!templ)
+    return {};
+  Pellora::Level* level = session.Open(templ, position);
+  std::vector<bool> on;
+  if (level != nullptr) {
+    std::vector<std::vector<Vec2>> pieces;
+    std::vector<std::array<Vec2, 5>> lines;
+    for (const auto& r : level->Stickables()) {
+      Pellora::Stickable* st = r.Get();
+      if (auto* tape = dynamic_cast<Pellora::Tape*>(st)) {
+        std::array<Vec2, 5> line;
+        for (int k = 0; k < 5; ++k) {
+          const float along = tape->Length() * (0.05f + 0.225f * static_cast<float>(k));
+          const kelvo::Vector3 w = tape->transform().TransformPoint({0.f, along, 0.f});
+          line[static_cast<std::size_t>(k)] = {w.x, w.y};
+        }
+        lines.push_back(line);
+      } else if (auto* picture = dynamic_cast<Pellora::Picture*>(st)) {
+        if (auto* collider = picture->meshCollider.Get()) {
+          std::vector<Vec2> o;
+          for (const kelvo::Vector2& p : collider->Points()) {
+            const kelvo::Vector3 w = collider->transform().TransformPoint({p.x, p.y, 0.f});
+            o.push_back({w.x, w.y});
+          }
+          pieces.push_back(std::move(o));
+        }
+      }
+    }
+    const auto subject = Subject(std::move(pieces));
+    for (const auto& line : lines)
+      on.push_back(std::all_of(line.begin(), line.end(), [&](Vec2 p) {
+        return std::any_of(subject.begin(), subject.end(),
+                           [&](const auto& o) { return Inside(p, o); });
+      }));
+  }
+  session.Close();
+  session.TakeLog();
+  const int count = static_cast<int>(std::count(on.begin(), on.end(), true));
+  const int keep = std::min(wanted, count) / 3 * 3;
+  if (keep < minimum)
+    return {};
+  // Evenly spread over the stack, so every group keeps its share.
+  std::vector<bool> out(on.size(), false);
+  int seen = 0, taken = 0;
+  for (std::size_t i = 0; i < on.size(); ++i) {
+    if (!on[i])
+      continue;
+    const int due = static_cast<int>((static_cast<long long>(seen + 1) * keep) / count);
+    if (due > taken) {
+      out[i] = true;
+      ++taken;
+    }
+    ++seen;
+  }
+  return out;
 }
 
 using Pellora::Authoring::Bot;
@@ -689,10 +854,22 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
           scale = 1.0 - 0.1 * Index(knobs, 5);
         }
         const std::uint64_t seed = static_cast<std::uint64_t>(position) * 1000 + done;
-        AddTapes(draft, tapes, layers, std::min(decoys, tapes - 9), scale, seed);
+        // Laid over the subject's box, more than wanted: those off the subject are dropped.
+        const double share = SubjectShare(draft);
+        const int laid = std::min(3 * 70, static_cast<int>(std::ceil(tapes * 1.15 / share)));
+        const int laidDecoys =
+            std::min(static_cast<int>(std::ceil(decoys * 1.15 / share)), laid / 3);
+        AddTapes(draft, laid, layers, std::min(laidDecoys, laid - 9), scale, seed);
         std::vector<std::string> errors;
         Try tr;
-        const ordered_json json = LevelJson(draft, l.name, seed * 7 + 3, errors);
+        ordered_json json = LevelJson(draft, l.name, seed * 7 + 3, errors);
+        if (errors.empty()) {
+          const std::vector<bool> keep = TapesOnSubject(session, json, position - 1, tapes,
+                                                        std::max(15, tapes * 2 / 3 / 3 * 3));
+          if (keep.empty())
+            continue;
+          json = LevelJson(draft, l.name, seed * 7 + 3, errors, &keep);
+        }
         tr.takesNext = takeNext;
         if (errors.empty() && Open(session, json, position - 1, tr) && tr.authoredWinnable)
           batch.push_back(std::move(tr));

@@ -77,8 +77,10 @@ class PackGenerator {
 
   /// The prefab JSON of a draft named `name`, its layouters expanded; `colourSeed` drives the
   /// authored colouring (used where the game keeps it).
+  /// With `keep`, only the tapes (in tree order) it marks stay, recoloured as a whole.
   static ordered_json LevelJson(LevelDraft level, const std::string& name, std::uint64_t colourSeed,
-                                std::vector<std::string>& errors);
+                                std::vector<std::string>& errors,
+                                const std::vector<bool>* keep = nullptr);
   /// Adds `tapes` tapes in `layers` layouter groups (the last `decoys` short ones on top).
   static void AddTapes(LevelDraft& level, int tapes, int layers, int decoys, double scale,
                        std::uint64_t seed);
