@@ -61,7 +61,23 @@ class Bvh {
     if (nodes_.empty())
       return;
     const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
-    auto touches = [&](const Aabb& b) {
+    if (dir.x == 0.f && dir.y == 0.f) {
+      // Along z alone (a tap's ray and sweep through the board): x and y are range tests. The
+      // same comparisons as the general test below, in the same order.
+      const auto alongZ = [&](const Aabb& b) {
+        if (origin.x < b.min.x - grow.x || origin.x > b.max.x + grow.x ||
+            origin.y < b.min.y - grow.y || origin.y > b.max.y + grow.y) {
+          return false;
+        }
+        float a = (b.min.z - grow.z - origin.z) * inv.z, c = (b.max.z + grow.z - origin.z) * inv.z;
+        if (a > c)
+          std::swap(a, c);
+        return !(std::max(0.f, a) > std::min(length, c));
+      };
+      Traverse(alongZ, visit);
+      return;
+    }
+    const auto touches = [&](const Aabb& b) {
       float t0 = 0.f, t1 = length;
       for (int k = 0; k < 3; ++k) {
         const float lo = b.min[k] - grow[k], hi = b.max[k] + grow[k];
@@ -80,23 +96,7 @@ class Bvh {
       }
       return true;
     };
-    int stack[kMaxDepth];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-      const Node& node = nodes_[stack[--top]];
-      if (!touches(node.box))
-        continue;
-      if (node.count > 0) {
-        for (int i = node.first; i < node.first + node.count; ++i) {
-          if (items_[i] >= 0 && touches(itemBoxes_[i]))
-            visit(items_[i]);
-        }
-      } else if (top + 2 <= kMaxDepth) {
-        stack[top++] = node.right;
-        stack[top++] = node.left;
-      }
-    }
+    Traverse(touches, visit);
   }
 
  private:
@@ -111,6 +111,28 @@ class Bvh {
     int parent = -1;
   };
   static float SafeInverse(float v) { return v == 0.f ? 0.f : 1.f / v; }
+  /// Calls visit(item) for every item whose box, and whose every enclosing node's box, passes
+  /// `test`.
+  template <class T, class F>
+  void Traverse(const T& test, F& visit) const {
+    int stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& node = nodes_[stack[--top]];
+      if (!test(node.box))
+        continue;
+      if (node.count > 0) {
+        for (int i = node.first; i < node.first + node.count; ++i) {
+          if (items_[i] >= 0 && test(itemBoxes_[i]))
+            visit(items_[i]);
+        }
+      } else if (top + 2 <= kMaxDepth) {
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+      }
+    }
+  }
   int BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth);
   /// Recomputes the boxes of `node` and of its ancestors.
   void RefitUp(int node);
