@@ -29,7 +29,8 @@ class LocalSaveDataUtility {
 
   /// Writes `data` to `fileName` with `key` (must not be empty). False (logged) on failure.
   template <class T>
-  static bool Save(const T& data, const std::string& fileName, std::span<const std::uint8_t> key) {
+  [[nodiscard]] static bool Save(const T& data, const std::string& fileName,
+                                 std::span<const std::uint8_t> key) {
     std::string json;
     try {
       json = kelvo::JsonUtility::ToJson(data);
@@ -43,7 +44,8 @@ class LocalSaveDataUtility {
   /// Reads `fileName` with `key` into `data`. False with `data` at its default when the file is
   /// missing, too short, damaged or written with another key (logged, except a missing file).
   template <class T>
-  static bool TryLoad(const std::string& fileName, std::span<const std::uint8_t> key, T& data) {
+  [[nodiscard]] static bool TryLoad(const std::string& fileName, std::span<const std::uint8_t> key,
+                                    T& data) {
     data = T{};
     std::string text;
     if (!LoadText(fileName, key, text))
@@ -71,14 +73,14 @@ class LocalSaveDataUtility {
   static Bytes Encode(std::string_view json, std::span<const std::uint8_t> key,
                       std::span<const std::uint8_t> salt);
   /// The text of a file's bytes; false when shorter than the salt or the key is empty.
-  static bool Decode(std::span<const std::uint8_t> file, std::span<const std::uint8_t> key,
-                     std::string& text);
+  [[nodiscard]] static bool Decode(std::span<const std::uint8_t> file,
+                                   std::span<const std::uint8_t> key, std::string& text);
 
  private:
-  static bool SaveText(const std::string& json, const std::string& fileName,
-                       std::span<const std::uint8_t> key);
-  static bool LoadText(const std::string& fileName, std::span<const std::uint8_t> key,
-                       std::string& text);
+  [[nodiscard]] static bool SaveText(const std::string& json, const std::string& fileName,
+                                     std::span<const std::uint8_t> key);
+  [[nodiscard]] static bool LoadText(const std::string& fileName, std::span<const std::uint8_t> key,
+                                     std::string& text);
 };
 
 }  // namespace Orvik::HybridCasual

@@ -137,7 +137,7 @@ class SystemService : public kelvo::Component, public IVibrator {
   bool HasUserData() const;
   /// The game's record as JSON inside the framework record, then Save. False (logged) on error.
   template <class T>
-  bool SaveUserData(const T& data) {
+  [[nodiscard]] bool SaveUserData(const T& data) {
     try {
       return StoreUserData(kelvo::JsonUtility::ToJson(data));
     } catch (const std::exception& e) {

@@ -21,7 +21,8 @@ void SystemService::Save() {
     return;
   try {
     kelvo::Preferences::SetString(playerPrefsSaveDataKey, saveData_->ToJson());
-    kelvo::Preferences::Save();
+    // A failed write has logged why; the store stays changed, so the next save tries again.
+    static_cast<void>(kelvo::Preferences::Save());
   } catch (const std::exception& e) {
     kelvo::Log::Exception(std::string("SystemService.Save: ") + e.what());
   }

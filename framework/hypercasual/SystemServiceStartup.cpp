@@ -295,7 +295,7 @@ void SystemService::Update() {
   UpdateCanvas();
 
   if (AdjustWrapper* adjust = adjust_.Get())
-    adjust->TryReportOneAttribution(*analytics_);
+    static_cast<void>(adjust->TryReportOneAttribution(*analytics_));  // at most one a frame
 }
 
 void SystemService::UpdateCanvas() {

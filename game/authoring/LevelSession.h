@@ -36,14 +36,16 @@ class LevelSession {
 
   /// A level template by resource path ("Levels/Level001") or by file (*.prefab.json); nullptr
   /// with `error` set when it cannot be read or has no Level at its root.
-  std::shared_ptr<kelvo::Prefab> LoadTemplate(const std::string& level, std::string& error);
+  [[nodiscard]] std::shared_ptr<kelvo::Prefab> LoadTemplate(const std::string& level,
+                                                            std::string& error);
   /// A level template from prefab JSON (not cached by the resources; `name` names it in errors);
   /// nullptr with `error` set when it cannot be built or has no Level at its root.
   std::shared_ptr<kelvo::Prefab> TemplateFromJson(const nlohmann::json& json,
                                                   const std::string& name, std::string& error);
   /// A level table by name ("Main" or "LevelTables/Main"); nullptr with `error` set when it
   /// cannot be read or is empty.
-  std::shared_ptr<LevelTable> LoadTable(const std::string& tableName, std::string& error);
+  [[nodiscard]] std::shared_ptr<LevelTable> LoadTable(const std::string& tableName,
+                                                      std::string& error);
   /// Copies `templ` into the scene (replacing the previous copy at once) and initialises it for
   /// `levelIndex`; nullptr when the root carries no Level.
   Level* Open(const std::shared_ptr<kelvo::Prefab>& templ, int levelIndex);

@@ -78,8 +78,8 @@ class LevelStats {
   /// The picture a level's root names: "Level004 Fish" gives Fish.
   static std::string PictureOf(const std::string& rootName);
   /// The levels of "LevelTables/<table>"; false with `error` set when the table cannot be read.
-  static bool LoadTable(LevelSession& session, const std::string& table,
-                        std::vector<Entry>& entries, std::string& error);
+  [[nodiscard]] static bool LoadTable(LevelSession& session, const std::string& table,
+                                      std::vector<Entry>& entries, std::string& error);
   /// The figures of one entry at table `position` of a table of `count` levels.
   static Figures MeasureOne(const Entry& entry, int position, int count, const Options& options);
   /// The figures of every entry (position in `entries` = table position unless the entry says).

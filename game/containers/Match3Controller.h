@@ -54,7 +54,7 @@ class Match3Controller : public kelvo::Component {
   void StartLevel(int levelIndex, const std::vector<const ColorSet*>& colorSets);
   /// At the start of a full peel: promises the tape a place in a box of its colour or in the
   /// holder; false (and the warning rises from `touchPosition`) when there is none.
-  bool ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosition);
+  [[nodiscard]] bool ReserveSpace(Tape& tape, const kelvo::Vector3& touchPosition);
   /// At the end of a full peel: the flight to a box of the tape's colour or to the holder. The
   /// caller may append to the returned sequence (empty handle when nowhere to go, logged).
   kelvo::tween::Sequence AddTape(Tape& tape);
@@ -66,7 +66,7 @@ class Match3Controller : public kelvo::Component {
   void OnTapeContainerCompleted(TapeContainer& tapeContainer);
   /// Offers the unlock of the first locked box through the reward popup (failed mode);
   /// `callback(unlocked)` may be empty. False when no box is locked.
-  bool TryUnlockTapeContainer(std::function<void(bool)> callback);
+  [[nodiscard]] bool TryUnlockTapeContainer(std::function<void(bool)> callback);
   /// A reservation or a box, roll or holder animation is pending.
   bool Animating() const;
 
@@ -90,7 +90,7 @@ class Match3Controller : public kelvo::Component {
   /// colour holding a promise (the tape's own, made by ReserveSpace); else, or when none holds
   /// one, the first open box of that colour with room, on a promise made now. nullptr when no
   /// box of that colour can take it.
-  TapeContainer* ClaimTapeContainer(const ColorSet* colorSet, bool takePromise);
+  [[nodiscard]] TapeContainer* ClaimTapeContainer(const ColorSet* colorSet, bool takePromise);
   void AddTapeContainer(int positionIndex, bool locked = false);
   /// Pulls waiting tapes of the box's colour out of the holder while the box has room.
   void PickWaitingTapes(TapeContainer& box);

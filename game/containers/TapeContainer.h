@@ -45,7 +45,7 @@ class TapeContainer : public kelvo::Component, public kelvo::ui::IPointerClickHa
   /// handle (logged) when the box is full.
   kelvo::tween::Sequence AddTape(Tape* tape, TapeRoll* fromTapeRoll = nullptr);
   /// Adds a reservation when the box is open and has room.
-  bool Reserve();
+  [[nodiscard]] bool Reserve();
   /// Opens the reward popup; a granted reward makes the box rise and be replaced, then
   /// `callback(true)`; otherwise `callback(false)` and the box stays locked.
   void OpenUnlockBoxPopup(RewardPopup::Mode mode, std::function<void(bool)> callback);

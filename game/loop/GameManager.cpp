@@ -204,7 +204,8 @@ void GameManager::OnTapeToHolder() {
   if (kelvo::Preferences::GetInt(kHolderTaughtKey, 0) != 0)
     return;
   kelvo::Preferences::SetInt(kHolderTaughtKey, 1);
-  kelvo::Preferences::Save();
+  // A failed write has logged why; the store stays changed, so the next save tries again.
+  static_cast<void>(kelvo::Preferences::Save());
   if (TeachingLine* line = teachingLine.Get())
     line->Show("teach.holder");
 }

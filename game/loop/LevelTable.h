@@ -33,11 +33,11 @@ class LevelTable {
   /// How many times the table has been played through (levelIndex / Count, toward zero).
   int GetLoopCount(int levelIndex) const;
   /// The template of the level, or nullptr after the warning "<loadPath>が存在しません".
-  std::shared_ptr<kelvo::Prefab> LoadTemplate(int levelIndex) const;
+  [[nodiscard]] std::shared_ptr<kelvo::Prefab> LoadTemplate(int levelIndex) const;
   /// A copy of the template under `parent` (its local placement kept), or nullptr.
   kelvo::GameObject* Instantiate(int levelIndex, kelvo::Transform* parent) const;
   /// The table resource "LevelTables/<tableName>", or nullptr after the warning.
-  static std::shared_ptr<LevelTable> Load(std::string_view tableName);
+  [[nodiscard]] static std::shared_ptr<LevelTable> Load(std::string_view tableName);
 
   static void RegisterType();
 

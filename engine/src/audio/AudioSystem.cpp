@@ -9,7 +9,7 @@
 namespace kelvo::audio {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
-  OpenDevice();
+  static_cast<void>(OpenDevice());  // a failed open has warned and fallen back to no output
   syncHook_ = engine_.AddHook(
       Phase::Input, [this] { Sync(engine_.Time().UnscaledDeltaTime()); }, -1000);
   flushHook_ = engine_.AddHook(

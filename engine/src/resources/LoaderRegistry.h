@@ -38,10 +38,12 @@ class LoaderRegistry {
 };
 
 /// Decodes a data asset of the registered record type `type`.
-std::shared_ptr<void> DecodeDataAsset(std::type_index type, std::span<const std::uint8_t> bytes,
-                                      const std::string& path, std::string& error);
+[[nodiscard]] std::shared_ptr<void> DecodeDataAsset(std::type_index type,
+                                                    std::span<const std::uint8_t> bytes,
+                                                    const std::string& path, std::string& error);
 
 /// Parses JSON bytes; nullopt with `error` naming the line and column.
-std::optional<nlohmann::json> ParseJson(std::span<const std::uint8_t> bytes, std::string& error);
+[[nodiscard]] std::optional<nlohmann::json> ParseJson(std::span<const std::uint8_t> bytes,
+                                                      std::string& error);
 
 }  // namespace kelvo

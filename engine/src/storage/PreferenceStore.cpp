@@ -12,7 +12,8 @@ namespace kelvo {
 
 PreferenceStore::PreferenceStore(Engine& engine) : engine_(engine) {
   if (Engine::Current() == &engine_) {
-    quitListener_ = Application::OnQuitting([this] { Save(); });
+    // A failed write has logged why; at quit nothing more can be done.
+    quitListener_ = Application::OnQuitting([this] { static_cast<void>(Save()); });
   }
 }
 
@@ -20,7 +21,7 @@ PreferenceStore::~PreferenceStore() {
   if (quitListener_ != 0 && Engine::Current() == &engine_)
     Application::RemoveListener(quitListener_);
   if (dirty_)
-    Save();
+    static_cast<void>(Save());  // a failed write has logged why; the store is going
 }
 
 const std::string& PreferenceStore::FilePath() {

@@ -16,9 +16,10 @@ class AbTestValueList {
   explicit AbTestValueList(std::optional<std::vector<std::string>> values = std::nullopt);
 
   /// Slot `index` as stored, or nullopt when the list is absent or has no such slot.
-  std::optional<std::string> GetTestGroupRawValue(int index) const;
+  [[nodiscard]] std::optional<std::string> GetTestGroupRawValue(int index) const;
   /// The variant of slot `index` when it is stored under `prefix`.
-  bool TryGetTestGroupStringValue(std::string& value, int index, const std::string& prefix) const;
+  [[nodiscard]] bool TryGetTestGroupStringValue(std::string& value, int index,
+                                                const std::string& prefix) const;
   bool HasTestGroupValue(const AbTestEntry& entry) const;
 
   std::string GetTestGroupStringValue(int index, const std::string& prefix,

@@ -48,16 +48,16 @@ class AdjustFbInstallReferrerUtil {
   using ErrorHandler = std::function<void(const std::string& message)>;
 
   /// The converted referrer, or absent (empty text, unparsable, or no nested referrer).
-  static std::optional<FbInstallReferrerParameter> TryConvertFbInstallReferrer(
+  [[nodiscard]] static std::optional<FbInstallReferrerParameter> TryConvertFbInstallReferrer(
       std::string_view fbInstallReferrer);
 
   /// Reads an object of string members (numbers read as their source text). A syntax error
   /// ends the parse with one message and no result; a member of another type is reported and
   /// skipped. Unknown members are ignored.
-  static std::optional<AdjustInstallReferrerParamter> ParseOuter(std::string_view json,
-                                                                 const ErrorHandler& onError);
-  static std::optional<FbInstallReferrerParameter> ParseInner(std::string_view json,
-                                                              const ErrorHandler& onError);
+  [[nodiscard]] static std::optional<AdjustInstallReferrerParamter> ParseOuter(
+      std::string_view json, const ErrorHandler& onError);
+  [[nodiscard]] static std::optional<FbInstallReferrerParameter> ParseInner(
+      std::string_view json, const ErrorHandler& onError);
   /// `text` cut into pieces of 95 characters, each followed by a line feed.
   static std::string CutLines(std::string_view text, std::size_t width = 95);
 };

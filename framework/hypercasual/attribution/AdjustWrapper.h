@@ -49,7 +49,7 @@ class AdjustWrapper : public kelvo::Component {
   /// Thread-safe queue of converted attributions.
   AttributionQueue& AttributionList() { return *attributionList_; }
   /// Takes at most one attribution and queues it as "ov_attribution"; true when one was taken.
-  bool TryReportOneAttribution(Analytics& analytics);
+  [[nodiscard]] bool TryReportOneAttribution(Analytics& analytics);
 
   void TestConvert();
   void TestOnAttributionChanged();

@@ -19,7 +19,7 @@ class AttributionQueue {
     items_.push_back(std::move(info));
   }
   /// The oldest entry, or nullptr when empty. Any thread.
-  std::shared_ptr<const AttributionInfo> TryDequeue() {
+  [[nodiscard]] std::shared_ptr<const AttributionInfo> TryDequeue() {
     std::lock_guard lock(mutex_);
     if (items_.empty())
       return nullptr;

@@ -54,7 +54,7 @@ class AdjustWrapperTest : public ServicesFixture {
   /// One frame of the system service's attribution step.
   void ReportFrame() {
     Frames();
-    wrapper->TryReportOneAttribution(*analytics);
+    static_cast<void>(wrapper->TryReportOneAttribution(*analytics));  // tests read the events
   }
 
   CpiTestKit* kit = nullptr;

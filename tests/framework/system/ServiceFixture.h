@@ -87,7 +87,7 @@ class ServiceFixture : public testing_support::ServicesFixture {
   }
   void Store(const std::string& text) {
     kelvo::Preferences::SetString(SystemService::playerPrefsSaveDataKey, text);
-    kelvo::Preferences::Save();
+    ASSERT_TRUE(kelvo::Preferences::Save());
   }
 
   FrameworkScene scene;

@@ -23,8 +23,9 @@ class AudioClip {
   static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name,
                                             int targetRate, std::string& error);
   /// Reads and decodes a WAV file; nullptr with `error` (missing, not WAV, truncated).
-  static std::shared_ptr<AudioClip> LoadWavFile(const std::string& path, std::string name,
-                                                int targetRate, std::string& error);
+  [[nodiscard]] static std::shared_ptr<AudioClip> LoadWavFile(const std::string& path,
+                                                              std::string name, int targetRate,
+                                                              std::string& error);
   /// Converts decoded PCM to a clip at `targetRate` Hz.
   static std::shared_ptr<AudioClip> FromPcm(const PcmData& pcm, std::string name, int targetRate);
 

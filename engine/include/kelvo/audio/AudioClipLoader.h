@@ -20,9 +20,9 @@ class AudioClipLoader {
   static void Register(int targetRate);
   /// Decodes WAV bytes into a clip named after the last component of `path`; nullptr with
   /// `error` (the resource system adds the file). Any thread.
-  static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes,
-                                           const std::string& path, int targetRate,
-                                           std::string& error);
+  [[nodiscard]] static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes,
+                                                         const std::string& path, int targetRate,
+                                                         std::string& error);
   /// Starts loading the clip at resource `path` (no extension); poll the request once a frame.
   static AssetRequest<AudioClip> LoadAsync(std::string_view path);
 };

@@ -60,7 +60,7 @@ class AudioSystem final : public EngineModule {
 
  private:
   /// Opens the device for `config_`; false (after the one warning) when falling back.
-  bool OpenDevice();
+  [[nodiscard]] bool OpenDevice();
   /// Stops every source, then `open` replaces the device and the sources' state is resent.
   template <class Open>
   bool Restart(Open open);

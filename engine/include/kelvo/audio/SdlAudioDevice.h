@@ -14,7 +14,8 @@ class SdlAudioDevice final : public AudioDevice {
  public:
   /// Opens the default output with `config`; nullptr with `error` when there is no usable
   /// output (no audio subsystem, the dummy or disk driver, no device).
-  static std::unique_ptr<SdlAudioDevice> Open(const AudioConfig& config, std::string& error);
+  [[nodiscard]] static std::unique_ptr<SdlAudioDevice> Open(const AudioConfig& config,
+                                                            std::string& error);
   ~SdlAudioDevice() override;
 
   bool IsHeadless() const override { return false; }

@@ -26,7 +26,8 @@ class WavDecoder {
   static constexpr int kMaxSeconds = 600;
 
   /// Decodes a whole WAV file held in memory; nullopt with `error` set when it is not one we read.
-  static std::optional<PcmData> Decode(std::span<const std::uint8_t> bytes, std::string& error);
+  [[nodiscard]] static std::optional<PcmData> Decode(std::span<const std::uint8_t> bytes,
+                                                     std::string& error);
 
   /// Converts to interleaved stereo at `targetRate` Hz (linear interpolation; same rate copies).
   static std::vector<float> ToStereo(const PcmData& pcm, int targetRate);

@@ -9,13 +9,14 @@
 namespace kelvo {
 
 /// A whole number in [lo, hi].
-bool ParseOptionInt(std::string_view text, long long lo, long long hi, long long& out);
-bool ParseOptionInt(std::string_view text, int lo, int hi, int& out);
+[[nodiscard]] bool ParseOptionInt(std::string_view text, long long lo, long long hi,
+                                  long long& out);
+[[nodiscard]] bool ParseOptionInt(std::string_view text, int lo, int hi, int& out);
 /// A finite number in [lo, hi].
-bool ParseOptionNumber(std::string_view text, double lo, double hi, double& out);
-bool ParseOptionNumber(std::string_view text, double lo, double hi, float& out);
+[[nodiscard]] bool ParseOptionNumber(std::string_view text, double lo, double hi, double& out);
+[[nodiscard]] bool ParseOptionNumber(std::string_view text, double lo, double hi, float& out);
 /// "W" x "H", each side a whole number in [lo, hi].
-bool ParseOptionSize(std::string_view text, int lo, int hi, int& width, int& height);
+[[nodiscard]] bool ParseOptionSize(std::string_view text, int lo, int hi, int& width, int& height);
 
 /// "--name takes a whole number from lo to hi" and the like, for refusals.
 std::string OptionRangeText(long long lo, long long hi);

@@ -11,7 +11,7 @@ namespace kelvo {
 
 /// Milliseconds since the Unix epoch of `text`: "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with
 /// an optional "Z" or "+HH:MM"/"-HH:MM"; years 1970 to 9999. nullopt when malformed.
-std::optional<std::int64_t> ParseUtcTime(std::string_view text);
+[[nodiscard]] std::optional<std::int64_t> ParseUtcTime(std::string_view text);
 /// "YYYY-MM-DDTHH:MM:SS.mmmZ" (the fraction only when not whole seconds); reads back equal.
 std::string FormatUtcTime(std::int64_t unixMs);
 

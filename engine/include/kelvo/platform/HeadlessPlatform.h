@@ -37,7 +37,7 @@ class HeadlessPlatform {
   /// Rasterises every frame (slow; for tests that look at many frames).
   void CaptureEveryFrame(bool every) { everyFrame_ = every; }
   /// Saves the last captured frame as PNG; false (logged) when none was captured.
-  bool SaveScreenshot(const std::string& path);
+  [[nodiscard]] bool SaveScreenshot(const std::string& path);
   /// The software backend, once a frame has been captured (tests read its pixels).
   render::SdlBackend* Capture() { return capture_.get(); }
 

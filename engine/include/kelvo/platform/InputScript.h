@@ -60,9 +60,11 @@ class InputScript {
 
   /// Parses a script; on a malformed line returns nullopt and sets `error` to
   /// "line N: <what> in \"<the line>\"". Events are ordered by frame, then by line.
-  static std::optional<InputScript> Parse(std::string_view text, std::string* error = nullptr);
+  [[nodiscard]] static std::optional<InputScript> Parse(std::string_view text,
+                                                        std::string* error = nullptr);
   /// Reads and parses a file; a missing file is an error too.
-  static std::optional<InputScript> Load(const std::string& path, std::string* error = nullptr);
+  [[nodiscard]] static std::optional<InputScript> Load(const std::string& path,
+                                                       std::string* error = nullptr);
 
   const std::vector<ScriptedEvent>& Events() const { return events_; }
   /// The events of `frame`, in order.

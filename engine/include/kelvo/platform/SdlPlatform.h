@@ -41,7 +41,7 @@ class SdlPlatform {
 
   bool IsOpen() const { return window_ != nullptr; }
   /// Saves the last frame shown (at render-target size) as PNG.
-  bool SaveScreenshot(const std::string& path);
+  [[nodiscard]] bool SaveScreenshot(const std::string& path);
   /// A window position in points → render-target pixels, origin bottom-left.
   Vector2 WindowToTarget(float x, float y) const;
 

@@ -18,7 +18,7 @@ class RenderBackend {
   /// it (a headless run draws only the frames it captures).
   virtual bool WantsFrame() const { return true; }
   /// Saves the last frame drawn as a PNG; false (logged) when the backend cannot.
-  virtual bool SaveScreenshot(const std::string& path) {
+  [[nodiscard]] virtual bool SaveScreenshot(const std::string& path) {
     (void)path;
     return false;
   }

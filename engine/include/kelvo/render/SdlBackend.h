@@ -35,7 +35,7 @@ class SdlBackend final : public RenderBackend {
 
   void Draw(const DrawList& list) override;
   /// Saves the last frame drawn (at render-target size) as PNG.
-  bool SaveScreenshot(const std::string& path) override;
+  [[nodiscard]] bool SaveScreenshot(const std::string& path) override;
   /// The last frame drawn, RGBA, top row first; nullptr before the first frame.
   std::shared_ptr<Texture> ReadPixels();
   /// Where the frame was shown in the window's output, in output pixels (y down); for the

@@ -23,7 +23,8 @@ class Sprite {
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture,
                                              float pixelsPerUnit = 100.f);
   /// A PNG file as one sprite; nullptr (logged) when it cannot be read.
-  static std::shared_ptr<Sprite> Load(const std::string& path, float pixelsPerUnit = 100.f);
+  [[nodiscard]] static std::shared_ptr<Sprite> Load(const std::string& path,
+                                                    float pixelsPerUnit = 100.f);
   /// A white rectangle of width × height pixels.
   static std::shared_ptr<Sprite> Plain(int width, int height, float pixelsPerUnit = 100.f);
   /// A white rectangle with corners rounded by `radius` pixels (anti-aliased edge); its

@@ -9,11 +9,11 @@
 namespace kelvo::render {
 
 /// Reads an image file into an RGBA texture named after the path; nullptr (logged) on failure.
-std::shared_ptr<Texture> LoadTexture(const std::string& path);
+[[nodiscard]] std::shared_ptr<Texture> LoadTexture(const std::string& path);
 /// Reads an image from memory (a PNG file's bytes); nullptr (logged) on failure.
-std::shared_ptr<Texture> LoadTextureFromMemory(const void* data, std::size_t size,
-                                               const std::string& name = {});
+[[nodiscard]] std::shared_ptr<Texture> LoadTextureFromMemory(const void* data, std::size_t size,
+                                                             const std::string& name = {});
 /// Writes a texture as PNG; false (logged) on failure.
-bool SaveTexturePng(const Texture& texture, const std::string& path);
+[[nodiscard]] bool SaveTexturePng(const Texture& texture, const std::string& path);
 
 }  // namespace kelvo::render

@@ -84,7 +84,7 @@ class Resources {
 
   /// The asset of type T at `path` (loaded on first use, then shared); nullptr (logged).
   template <class T>
-  static std::shared_ptr<T> Load(std::string_view path) {
+  [[nodiscard]] static std::shared_ptr<T> Load(std::string_view path) {
     return std::static_pointer_cast<T>(LoadUntyped(std::type_index(typeid(T)), path));
   }
 
@@ -122,8 +122,9 @@ class Resources {
   static std::size_t LoadedCount();
 
   /// Untyped Load. With `error` given, a failure is reported there instead of being logged.
-  static std::shared_ptr<void> LoadUntyped(std::type_index type, std::string_view path,
-                                           std::string* error = nullptr);
+  [[nodiscard]] static std::shared_ptr<void> LoadUntyped(std::type_index type,
+                                                         std::string_view path,
+                                                         std::string* error = nullptr);
   static std::shared_ptr<AssetRequestState> LoadAsyncUntyped(std::type_index type,
                                                              std::string_view path);
   static bool IsLoadedUntyped(std::type_index type, std::string_view path);

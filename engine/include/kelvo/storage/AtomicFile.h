@@ -27,9 +27,10 @@ class AtomicFile {
   using FaultHook = std::function<bool(Step step, std::size_t bytesWritten)>;
 
   /// Replaces `path` with `bytes` atomically, creating missing folders; false (logged) on failure.
-  static bool Write(const std::string& path, std::string_view bytes, const FaultHook& hook = {});
+  [[nodiscard]] static bool Write(const std::string& path, std::string_view bytes,
+                                  const FaultHook& hook = {});
   /// The whole content of `path`; nullopt when it is missing (silently) or unreadable (logged).
-  static std::optional<std::string> Read(const std::string& path);
+  [[nodiscard]] static std::optional<std::string> Read(const std::string& path);
   /// True when `path` names a regular file.
   static bool Exists(const std::string& path);
   /// Removes `path` if present; false (logged) when it exists and cannot be removed.
@@ -47,7 +48,7 @@ class AtomicFile {
   static std::string BackupPath(const std::string& path) { return path + ".bak"; }
   /// Writes `bytes` to BackupPath(path), then to `path`: both are whole at every moment, and
   /// the backup holds the newest good content should `path` later be damaged.
-  static bool WriteWithBackup(const std::string& path, std::string_view bytes);
+  [[nodiscard]] static bool WriteWithBackup(const std::string& path, std::string_view bytes);
   /// Removes the temporary files of interrupted writes in `folder` (those whose writing
   /// process is gone); returns how many.
   static int RemoveStaleTemporaries(const std::string& folder);

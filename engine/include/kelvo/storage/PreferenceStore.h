@@ -40,7 +40,7 @@ class PreferenceStore final : public EngineModule {
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, std::string value);
   /// Writes the store to disk now if it changed; false (logged) when the write failed.
-  bool Save();
+  [[nodiscard]] bool Save();
   /// The file the store lives in.
   const std::string& FilePath();
 

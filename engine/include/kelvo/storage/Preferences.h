@@ -20,7 +20,7 @@ class Preferences {
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
   /// Flushes the store to disk at once; false (logged) when the write failed.
-  static bool Save();
+  [[nodiscard]] static bool Save();
 };
 
 }  // namespace kelvo
