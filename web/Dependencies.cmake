@@ -11,7 +11,7 @@ set(web_include "${PELLORA_WEB_DEPS}/include")
 # web/include fills gaps of Emscripten's C++ library (coroutines only under std::experimental,
 # no floating-point from_chars). SDL2's headers come before Emscripten's own SDL 1 headers.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
-include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/include" "${web_include}/SDL2")
+include_directories(SYSTEM BEFORE "${CMAKE_CURRENT_LIST_DIR}/include" "${web_include}/SDL2")
 add_link_options(-fexceptions)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
