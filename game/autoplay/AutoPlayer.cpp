@@ -390,6 +390,10 @@ Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decisio
   if (!level)
     return nullptr;
   const Match3Controller* m3 = game.Match3Controller();
+  // Decide once the boxes have settled: a box on its way changes which colours have room.
+  // (Asked before weighing the candidates, which the bot would otherwise do every frame.)
+  if (m3 && m3->Animating())
+    return nullptr;
   struct Candidate {
     Tape* tape;
     bool box;
@@ -412,9 +416,6 @@ Tape* AutoPlayer::ChooseTape(const GameManager& game, int variation, int decisio
                           m3 ? Need(*m3, colorSet) : 0, m3 ? Waiting(*m3, colorSet) : 0, index});
   }
   if (candidates.empty())
-    return nullptr;
-  // Decide once the boxes have settled: a box on its way changes which colours have room.
-  if (m3 && m3->Animating())
     return nullptr;
   const bool anyBox =
       std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.box; });

@@ -28,6 +28,7 @@ void Component::SetEnabled(bool enabled) {
   if (!gameObject_ || !gameObject_->scene_)
     return;
   Scene& scene = *gameObject_->scene_;
+  scene.MarkStructureChanged();
   if (enabled && gameObject_->ActiveInHierarchy() && awoken_ && !enabledInternal_) {
     enabledInternal_ = true;
     scene.Register(*this);

@@ -52,6 +52,8 @@ void GameObject::RefreshActive() {
   if (now == activeInHierarchy_)
     return;
   activeInHierarchy_ = now;
+  if (scene_)
+    scene_->MarkStructureChanged();
   if (now) {
     Activate();
   } else {
@@ -94,6 +96,8 @@ void GameObject::Deactivate() {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  if (scene_)
+    scene_->MarkStructureChanged();
   Component& ref = *c;
   ref.gameObject_ = this;
   components_.push_back(std::move(c));
@@ -122,6 +126,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
+  if (scene_)
+    scene_->MarkStructureChanged();
   t->gameObject_ = this;
   t->localPosition_ = transform_->localPosition_;
   t->localRotation_ = transform_->localRotation_;
@@ -153,6 +159,10 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() {
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  if (scene_)
+    scene_->MarkStructureChanged();
+  if (parent && parent->scene_)
+    parent->scene_->MarkStructureChanged();
   if (parent == parent_)
     return;
   for (GameObject* p = parent; p; p = p->parent_) {
@@ -227,6 +237,8 @@ int GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(int index) {
+  if (scene_)
+    scene_->MarkStructureChanged();
   if (!parent_ && !scene_)
     return;
   auto& list = SiblingList();
@@ -258,6 +270,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  if (scene_)
+    scene_->MarkStructureChanged();
   if (!child)
     return nullptr;
   if (scene_)

@@ -29,6 +29,7 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
     parent = nullptr;
   }
   GameObject* raw = tree.get();
+  ++structureVersion_;
   raw->parent_ = parent;
   if (parent) {
     parent->children_.push_back(std::move(tree));
@@ -113,6 +114,7 @@ void Scene::Destroy(GameObject* object) {
   if (!object || object->destroying_)
     return;
   object->destroying_ = true;
+  ++structureVersion_;
   pendingObjects_.emplace_back(object);
 }
 
@@ -123,6 +125,7 @@ void Scene::Destroy(Component* component) {
                     "a Transform cannot be destroyed; destroy its object instead"))
     return;
   component->destroying_ = true;
+  ++structureVersion_;
   pendingComponents_.emplace_back(component);
 }
 
@@ -155,6 +158,7 @@ void Scene::FlushDestroys() {
 
 void Scene::RunDestroyCallbacks(GameObject& object) {
   object.destroying_ = true;
+  ++structureVersion_;
   object.RefreshActive();  // OnDisable and routine stops over the subtree
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
@@ -181,6 +185,7 @@ void Scene::DestroyNow(GameObject& object) {
     return;
   std::unique_ptr<GameObject> doomed = std::move(*it);
   list.erase(it);
+  ++structureVersion_;
   doomed.reset();
 }
 
@@ -200,6 +205,7 @@ void Scene::DestroyComponentNow(Component& c) {
                          [&c](const auto& p) { return p.get() == &c; });
   if (it != g.components_.end())
     g.components_.erase(it);
+  ++structureVersion_;
 }
 
 void Scene::Clear() {

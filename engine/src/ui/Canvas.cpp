@@ -78,7 +78,7 @@ render::Camera* Canvas::EventCamera() const {
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-  return HasGameObject() ? dynamic_cast<RectTransform*>(&transform()) : nullptr;
+  return HasGameObject() ? RectTransform::Of(&transform()) : nullptr;
 }
 
 void Canvas::Awake() {

@@ -1,6 +1,7 @@
 #include "kelvo/ui/CanvasGroup.h"
 
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Scene.h"
 
 namespace kelvo::ui {
 
@@ -11,8 +12,10 @@ void ForEachGroup(const GameObject& object, Fn&& fn) {
   for (const GameObject* g = &object; g; g = g->Parent()) {
     bool stop = false;
     for (const auto& c : g->Components()) {
-      auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-      if (!group || !group->Enabled())
+      if (!c->IsKind(Component::kCanvasGroupKind))
+        continue;
+      const auto* group = static_cast<const CanvasGroup*>(c.get());
+      if (!group->Enabled())
         continue;
       fn(*group);
       stop = stop || group->IgnoreParentGroups();
@@ -22,6 +25,23 @@ void ForEachGroup(const GameObject& object, Fn&& fn) {
   }
 }
 }  // namespace
+
+// Ray casting caches its walk of a canvas (Scene::StructureVersion): these flags are part of it.
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+  if (blocksRaycasts_ == v)
+    return;
+  blocksRaycasts_ = v;
+  if (HasGameObject() && gameObject().GetScene())
+    gameObject().GetScene()->MarkStructureChanged();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool v) {
+  if (ignoreParentGroups_ == v)
+    return;
+  ignoreParentGroups_ = v;
+  if (HasGameObject() && gameObject().GetScene())
+    gameObject().GetScene()->MarkStructureChanged();
+}
 
 float CanvasGroup::GroupAlpha(const GameObject& object) {
   float alpha = 1.f;

@@ -14,7 +14,7 @@ void Graphic::SetColor(const Color& c) {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-  return HasGameObject() ? dynamic_cast<RectTransform*>(&transform()) : nullptr;
+  return HasGameObject() ? RectTransform::Of(&transform()) : nullptr;
 }
 
 Canvas* Graphic::GetCanvas() const {

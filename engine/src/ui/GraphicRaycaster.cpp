@@ -4,6 +4,7 @@
 
 #include "CanvasWalk.h"
 #include "kelvo/core/Application.h"
+#include "kelvo/core/Scene.h"
 #include "kelvo/ui/Canvas.h"
 #include "kelvo/ui/RectTransform.h"
 #include "kelvo/ui/RectTransformUtility.h"
@@ -11,7 +12,14 @@
 namespace kelvo::ui {
 
 Canvas* GraphicRaycaster::GetCanvas() const {
-  return HasGameObject() ? gameObject().GetComponent<Canvas>() : nullptr;
+  if (!HasGameObject())
+    return nullptr;
+  // What GetComponent<Canvas> finds, by the kind flag: looked up for every pointer every frame.
+  for (const auto& c : gameObject().Components()) {
+    if (c->IsKind(Component::kCanvasKind))
+      return static_cast<Canvas*>(c.get());
+  }
+  return nullptr;
 }
 
 render::Camera* GraphicRaycaster::EventCamera() const {
@@ -29,6 +37,25 @@ int GraphicRaycaster::RenderOrderPriority() const {
   if (!canvas || !canvas->IsOverlay())
     return BaseRaycaster::RenderOrderPriority();
   return canvas->RootCanvas()->RenderOrder();
+}
+
+const std::vector<GraphicRaycaster::Target>& GraphicRaycaster::TargetsOf(const Canvas& canvas) {
+  const Scene* scene = canvas.gameObject().GetScene();
+  const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+  if (scene && targets_.valid && targets_.canvas == &canvas && targets_.scene == scene &&
+      targets_.version == version) {
+    return targets_.list;
+  }
+  targets_.list.clear();
+  detail::WalkCanvas(canvas, [&](Graphic& g, const detail::WalkState& state, int depth) {
+    if (state.blocksRaycasts)
+      targets_.list.push_back({&g, depth});
+  });
+  targets_.canvas = &canvas;
+  targets_.scene = scene;
+  targets_.version = version;
+  targets_.valid = scene != nullptr;
+  return targets_.list;
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData,
@@ -53,28 +80,30 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData,
     Vector3 normal;
   };
   std::vector<Hit> hits;
-  detail::WalkCanvas(*canvas, [&](Graphic& g, const detail::WalkState& state, int depth) {
-    if (!g.RaycastTarget() || !state.blocksRaycasts)
-      return;
+  for (const Target& target : TargetsOf(*canvas)) {
+    Graphic& g = *target.graphic;
+    const int depth = target.depth;
+    if (!g.RaycastTarget())
+      continue;
     const RectTransform* rect = g.GetRectTransform();
     if (!rect)
-      return;
+      continue;
     const Vector3 forward = rect->Rotation() * Vector3{0.f, 0.f, 1.f};
     if (camera && ignoreReversedGraphics_ &&
         glm::dot(camera->transform().Forward(), forward) <= 0.f) {
-      return;
+      continue;
     }
     Vector3 world;
     if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, pos, camera, world)) {
-      return;
+      continue;
     }
     const Vector2 local{rect->InverseTransformPoint(world)};
     const render::Rect r = rect->GetRect();
     if (local.x < r.x || local.x > r.XMax() || local.y < r.y || local.y > r.YMax())
-      return;
+      continue;
     const float distance = camera ? glm::dot(world - ray.origin, ray.direction) : 0.f;
     hits.push_back({&g, distance, depth, world, -forward});
-  });
+  }
   std::stable_sort(hits.begin(), hits.end(),
                    [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
   for (const Hit& h : hits) {

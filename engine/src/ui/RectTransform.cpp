@@ -15,7 +15,7 @@ RectTransform::RectTransform(const RectTransform& other)
       fromCopy_(true) {}
 
 RectTransform* RectTransform::AddTo(GameObject& object) {
-  if (auto* rect = dynamic_cast<RectTransform*>(&object.transform()))
+  if (auto* rect = Of(&object.transform()))
     return rect;
   const bool active = object.ActiveSelf();
   if (active)
@@ -69,7 +69,7 @@ void RectTransform::SetOffsetMax(const Vector2& v) {
 }
 
 RectTransform* RectTransform::ParentRect() const {
-  return dynamic_cast<RectTransform*>(Parent());
+  return Of(Parent());
 }
 
 Vector2 RectTransform::Size() const {
@@ -126,7 +126,7 @@ void RectTransform::LayoutChildren() {
   if (!HasGameObject())
     return;
   for (const auto& child : gameObject().Children()) {
-    if (auto* rect = dynamic_cast<RectTransform*>(&child->transform()))
+    if (auto* rect = Of(&child->transform()))
       rect->Relayout();
   }
 }

@@ -334,5 +334,45 @@ TEST_F(UIFixture, GroupThatDoesNotBlockRaycastsLetsTapsThrough) {
   EXPECT_EQ(log, (Log{"button.down", "catcher.down", "button.down"}));
 }
 
+// The graphic ray caster keeps its walk of the canvas between frames: every change to what the
+// walk finds must show in the next tap.
+TEST_F(UIFixture, GraphicHitsFollowChangesToTheTreeBetweenTaps) {
+  auto* catcher = GameObject::Create("catcher")->AddComponent<FakeCaster>();
+  catcher->reportHit = true;
+  catcher->gameObject().AddComponent<DownOnly>()->log = &log;
+  RectTransform* panel = MakeRect("panel", canvas->GetRectTransform(), {0, 0}, {400, 400});
+  auto* group = panel->gameObject().AddComponent<CanvasGroup>();
+  GameObject& a = MakeTarget<DownOnly>("a", panel, {0, 0})->gameObject();
+  GameObject* b = nullptr;
+  const struct Change {
+    const char* what;
+    std::function<void()> apply;
+    const char* receiver;
+  } changes[] = {
+      {"as built", [] {}, "a"},
+      {"deactivated", [&] { a.SetActive(false); }, "catcher"},
+      {"activated", [&] { a.SetActive(true); }, "a"},
+      {"graphic disabled", [&] { a.GetComponent<EmptyGraphic>()->SetEnabled(false); }, "catcher"},
+      {"graphic enabled", [&] { a.GetComponent<EmptyGraphic>()->SetEnabled(true); }, "a"},
+      {"group lets through", [&] { group->SetBlocksRaycasts(false); }, "catcher"},
+      {"group blocks", [&] { group->SetBlocksRaycasts(true); }, "a"},
+      {"parent deactivated", [&] { panel->gameObject().SetActive(false); }, "catcher"},
+      {"parent activated", [&] { panel->gameObject().SetActive(true); }, "a"},
+      {"later sibling added",
+       [&] { b = &MakeTarget<DownOnly>("b", panel, {0, 0})->gameObject(); }, "b"},
+      {"moved first", [&] { b->transform().SetSiblingIndex(0); }, "a"},
+      {"reparented out", [&] { a.SetParent(nullptr); }, "b"},
+      {"reparented back", [&] { a.SetParent(&panel->gameObject()); }, "a"},
+      {"destroyed", [&] { Destroy(&a); }, "b"},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    Frame();  // end-of-frame destroys
+    log.clear();
+    Tap(At({0, 0}));
+    EXPECT_EQ(log, (Log{std::string(c.receiver) + ".down"})) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::ui::test

@@ -58,6 +58,7 @@ class Component : public Object {
     kGraphicKind = 2,
     kCanvasKind = 4,
     kCanvasGroupKind = 8,
+    kRectTransformKind = 16,
   };
   bool IsKind(Kind kind) const { return (kinds_ & kind) != 0; }
 

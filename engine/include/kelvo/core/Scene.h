@@ -2,6 +2,7 @@
 // The live scene: its root objects, the list of components that receive per-frame calls, and the
 // end-of-frame destroy queue.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ class Scene {
   RoutineScheduler* Routines() const { return routines_; }
   std::size_t BehaviourCount() const { return behaviours_.size() - holes_; }
 
+  /// Moves on whenever the tree's shape or what is live in it may have changed: objects added,
+  /// moved, (de)activated or destroyed, components added, enabled, disabled or destroyed (and
+  /// whatever else a cache of a walk over the tree depends on, such as canvas groups' flags).
+  /// Caches of tree walks compare it to rebuild only on change.
+  std::uint64_t StructureVersion() const { return structureVersion_; }
+  void MarkStructureChanged() { ++structureVersion_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -72,6 +80,7 @@ class Scene {
 
   RoutineScheduler* routines_;
   std::vector<std::unique_ptr<GameObject>> roots_;
+  std::uint64_t structureVersion_ = 0;
   std::vector<Component*> behaviours_;
   std::size_t holes_ = 0;
   int iterating_ = 0;

@@ -19,9 +19,9 @@ class CanvasGroup : public Component {
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; }
   bool BlocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  void SetBlocksRaycasts(bool v);
   bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+  void SetIgnoreParentGroups(bool v);
 
   /// The combined alpha of the groups on `object` and above it.
   static float GroupAlpha(const GameObject& object);

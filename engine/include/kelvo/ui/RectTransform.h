@@ -20,8 +20,13 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 class RectTransform : public Transform {
   KELVO_COMPONENT(RectTransform, Transform)
 
-  RectTransform() = default;
+  RectTransform() { AddKind(kRectTransformKind); }
   RectTransform(const RectTransform& other);
+
+  /// `t` as a rectangle transform, or nullptr when it is a plain one (a flag test).
+  static RectTransform* Of(Transform* t) {
+    return t && t->IsKind(kRectTransformKind) ? static_cast<RectTransform*>(t) : nullptr;
+  }
 
   /// The object's rectangle, added in place of its plain transform when it has none (placement
   /// kept). Safe on a live object: it is briefly deactivated while the transform is replaced,
