@@ -1,6 +1,7 @@
 #include "sdk/attribution/AttributionSim.h"
 
 #include <limits>
+#include <string_view>
 
 #include "kelvo/core/BrowserBuild.h"
 #include "kelvo/core/Log.h"
@@ -63,24 +64,20 @@ void AttributionSim::TrackEvent(const AttributionEvent& event) {
 }
 
 void AttributionSim::AppendAdRevenueLine(std::string& out, const AdRevenueRecord& revenue) {
-  out += "{\"kind\":\"ad_revenue\",";
-  JsonText::AppendKey(out, "source");
-  JsonText::AppendString(out, revenue.source);
+  const auto member = [&out](std::string_view name, std::string_view text) {
+    out += ',';
+    JsonText::AppendKey(out, name);
+    JsonText::AppendString(out, text);
+  };
+  out += "{\"kind\":\"ad_revenue\"";
+  member("source", revenue.source);
   out += ',';
   JsonText::AppendKey(out, "revenue");
   JsonText::AppendNumber(out, revenue.revenue);
-  out += ',';
-  JsonText::AppendKey(out, "currency");
-  JsonText::AppendString(out, revenue.currency);
-  out += ',';
-  JsonText::AppendKey(out, "network");
-  JsonText::AppendString(out, revenue.network);
-  out += ',';
-  JsonText::AppendKey(out, "ad_unit");
-  JsonText::AppendString(out, revenue.adUnit);
-  out += ',';
-  JsonText::AppendKey(out, "placement");
-  JsonText::AppendString(out, revenue.placement);
+  member("currency", revenue.currency);
+  member("network", revenue.network);
+  member("ad_unit", revenue.adUnit);
+  member("placement", revenue.placement);
   out += '}';
 }
 
