@@ -359,7 +359,10 @@ TEST_F(UIFixture, GraphicHitsFollowChangesToTheTreeBetweenTaps) {
       {"parent deactivated", [&] { panel->gameObject().SetActive(false); }, "catcher"},
       {"parent activated", [&] { panel->gameObject().SetActive(true); }, "a"},
       {"later sibling added",
-       [&] { b = &MakeTarget<DownOnly>("b", panel, {0, 0})->gameObject(); }, "b"},
+       [&] {
+         b = &MakeTarget<DownOnly>("b", panel, {0, 0})->gameObject();
+       },
+       "b"},
       {"moved first", [&] { b->transform().SetSiblingIndex(0); }, "a"},
       {"reparented out", [&] { a.SetParent(nullptr); }, "b"},
       {"reparented back", [&] { a.SetParent(&panel->gameObject()); }, "a"},
