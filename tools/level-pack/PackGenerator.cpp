@@ -616,6 +616,8 @@ std::string LevelName(int position) {
 }
 
 constexpr std::size_t kFinalists = 6, kHardFinalists = 16;
+/// The last slot that may have a second round of tries.
+constexpr int kSecondRoundThrough = 50;
 
 /// One try of a slot: its JSON and the model read through the engine at the slot's index.
 struct Try {
@@ -726,6 +728,15 @@ double Miss(const LevelStats::Figures& f, double visible, int position, double t
   return miss;
 }
 
+/// Whether a kept try is far off what its slot wants: a hard level from 30 on outside its
+/// bounds, another level far easier than its target.
+bool FarOff(const LevelStats::Figures& f, int position, double target) {
+  if (PackGenerator::HardSlot(position) && position >= 30)
+    return f.Win(Bot::Kind::Random) > 0.2 || f.Win(Bot::Kind::Greedy) > 0.6 ||
+           f.Win(Bot::Kind::Lookahead) < 0.8;
+  return f.Win(Bot::Kind::Random) > target + 0.2;
+}
+
 }  // namespace
 
 bool PackGenerator::HardSlot(int position) {
@@ -820,93 +831,105 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     const double previous =
         out[static_cast<std::size_t>(position - 2)].figures.Win(Bot::Kind::Random);
     kelvo::RandomStream knobs(7919 * position + 17);
-    double best = 1e9;
-    // The closest tries, measured again over more deals before one is kept.
-    std::vector<std::pair<double, Try>> finalists;
-    constexpr int kBatch = 12;
-    for (int done = 0; done < tries && best > 0.0;) {
-      std::vector<Try> batch;
-      for (int b = 0; b < kBatch && done < tries; ++b, ++done) {
-        const bool takeNext = mayTakeNext && done % 2 == 1;
-        LevelDraft draft = takeNext ? drawingAt(position, next) : drawing;
-        draft.hard = l.hard;
-        int tapes, layers, decoys;
-        double scale;
-        if (l.hard && position >= 30) {
-          // Few large groups of short tapes, many of them: deep covers under a wide top, where
-          // which tape waits in the holder decides the game.
-          tapes = std::clamp(baseTapes + 6 + 3 * Index(knobs, 6), 15, 69);
-          layers = 1 + Index(knobs, 3);
-          decoys = 3 * (3 + Index(knobs, 5));
-          scale = 0.5 + 0.1 * Index(knobs, 3);
-        } else if (position > 30) {
-          // From the middle on: fewer, larger groups of shorter tapes, which the random player
-          // loses more often and which leave more of the picture to see.
-          tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 1), 15, 69);
-          layers = 1 + Index(knobs, 4);
-          decoys = 3 * (position > 80 ? 5 + Index(knobs, 5) : 3 + Index(knobs, 5));
-          scale = 0.5 + 0.1 * Index(knobs, 4);
-        } else {
-          tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 2), 15, 69);
-          layers = 2 + Index(knobs, 7);
-          // Short free tapes on top: the deal gives them the last boxes' colours.
-          decoys = 3 * (position > 20 ? 3 + Index(knobs, 5) : Index(knobs, 4));
-          scale = 1.0 - 0.1 * Index(knobs, 5);
+    double kept = 1e9;
+    bool swapNext = false;
+    // A slot up to level 50 whose first round kept a try far off its figures has a second
+    // round, twice as long, with the middle levels' knobs (fewer, larger groups of shorter
+    // tapes); its pick replaces the first only where it misses less. The slots beyond were
+    // built from their first round alone and stay as they are.
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1 && (position > kSecondRoundThrough || l.json.is_null() ||
+                         !FarOff(l.figures, position, l.target)))
+        break;
+      const bool middleKnobs = round == 1 || position > 30;
+      const int from = round == 0 ? 0 : tries, to = round == 0 ? tries : 3 * tries;
+      double best = 1e9;
+      // The closest tries, measured again over more deals before one is kept.
+      std::vector<std::pair<double, Try>> finalists;
+      constexpr int kBatch = 12;
+      for (int done = from; done < to && best > 0.0;) {
+        std::vector<Try> batch;
+        for (int b = 0; b < kBatch && done < to; ++b, ++done) {
+          const bool takeNext = mayTakeNext && done % 2 == 1;
+          LevelDraft draft = takeNext ? drawingAt(position, next) : drawing;
+          draft.hard = l.hard;
+          int tapes, layers, decoys;
+          double scale;
+          if (l.hard) {
+            // Few large groups of short tapes, many of them: deep covers under a wide top,
+            // where which tape waits in the holder decides the game.
+            tapes = std::clamp(baseTapes + 6 + 3 * Index(knobs, 6), 15, 69);
+            layers = 1 + Index(knobs, 3);
+            decoys = 3 * (3 + Index(knobs, 5));
+            scale = 0.5 + 0.1 * Index(knobs, 3);
+          } else if (middleKnobs) {
+            // From the middle on: fewer, larger groups of shorter tapes, which the random
+            // player loses more often and which leave more of the picture to see.
+            tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 1), 15, 69);
+            layers = 1 + Index(knobs, 4);
+            decoys = 3 * (position > 80 ? 5 + Index(knobs, 5) : 3 + Index(knobs, 5));
+            scale = 0.5 + 0.1 * Index(knobs, 4);
+          } else {
+            tapes = std::clamp(baseTapes + 3 * (Index(knobs, 5) - 2), 15, 69);
+            layers = 2 + Index(knobs, 7);
+            // Short free tapes on top: the deal gives them the last boxes' colours.
+            decoys = 3 * (position > 20 ? 3 + Index(knobs, 5) : Index(knobs, 4));
+            scale = 1.0 - 0.1 * Index(knobs, 5);
+          }
+          const std::uint64_t seed = static_cast<std::uint64_t>(position) * 1000 + done;
+          // Laid over the subject's box, more than wanted: those off the subject are dropped.
+          const double share = SubjectShare(draft);
+          const int laid = std::min(3 * 70, static_cast<int>(std::ceil(tapes * 1.15 / share)));
+          const int laidDecoys =
+              std::min(static_cast<int>(std::ceil(decoys * 1.15 / share)), laid / 3);
+          AddTapes(draft, laid, layers, std::min(laidDecoys, laid - 9), scale, seed);
+          std::vector<std::string> errors;
+          Try tr;
+          ordered_json json = LevelJson(draft, l.name, seed * 7 + 3, errors);
+          if (errors.empty()) {
+            const std::vector<bool> keep = TapesOnSubject(session, json, position - 1, tapes,
+                                                          std::max(15, tapes * 2 / 3 / 3 * 3));
+            if (keep.empty())
+              continue;
+            json = LevelJson(draft, l.name, seed * 7 + 3, errors, &keep);
+          }
+          tr.takesNext = takeNext;
+          if (errors.empty() && Open(session, json, position - 1, tr) && tr.authoredWinnable)
+            batch.push_back(std::move(tr));
         }
-        const std::uint64_t seed = static_cast<std::uint64_t>(position) * 1000 + done;
-        // Laid over the subject's box, more than wanted: those off the subject are dropped.
-        const double share = SubjectShare(draft);
-        const int laid = std::min(3 * 70, static_cast<int>(std::ceil(tapes * 1.15 / share)));
-        const int laidDecoys =
-            std::min(static_cast<int>(std::ceil(decoys * 1.15 / share)), laid / 3);
-        AddTapes(draft, laid, layers, std::min(laidDecoys, laid - 9), scale, seed);
-        std::vector<std::string> errors;
-        Try tr;
-        ordered_json json = LevelJson(draft, l.name, seed * 7 + 3, errors);
-        if (errors.empty()) {
-          const std::vector<bool> keep = TapesOnSubject(session, json, position - 1, tapes,
-                                                        std::max(15, tapes * 2 / 3 / 3 * 3));
-          if (keep.empty())
+        std::vector<LevelStats::Entry> entries;
+        for (const Try& tr : batch)
+          entries.push_back(tr.entry);
+        const std::vector<LevelStats::Figures> figures = LevelStats::Measure(entries, stats);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+          const LevelStats::Figures& f = figures[i];
+          if (!f.solvable[0] || !f.solvable[1])
             continue;
-          json = LevelJson(draft, l.name, seed * 7 + 3, errors, &keep);
+          const double miss = Miss(f, batch[i].visible, position, l.target, previous);
+          finalists.emplace_back(miss, std::move(batch[i]));
         }
-        tr.takesNext = takeNext;
-        if (errors.empty() && Open(session, json, position - 1, tr) && tr.authoredWinnable)
-          batch.push_back(std::move(tr));
+        std::stable_sort(finalists.begin(), finalists.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (const std::size_t keep = l.hard ? kHardFinalists : kFinalists; finalists.size() > keep)
+          finalists.resize(keep);
+        best = finalists.empty() ? best : finalists.front().first;
       }
       std::vector<LevelStats::Entry> entries;
-      for (const Try& tr : batch)
+      for (const auto& [miss, tr] : finalists)
         entries.push_back(tr.entry);
-      const std::vector<LevelStats::Figures> figures = LevelStats::Measure(entries, stats);
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const LevelStats::Figures& f = figures[i];
-        if (!f.solvable[0] || !f.solvable[1])
-          continue;
-        const double miss = Miss(f, batch[i].visible, position, l.target, previous);
-        finalists.emplace_back(miss, std::move(batch[i]));
-      }
-      std::stable_sort(finalists.begin(), finalists.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      if (const std::size_t keep = l.hard ? kHardFinalists : kFinalists; finalists.size() > keep)
-        finalists.resize(keep);
-      best = finalists.empty() ? best : finalists.front().first;
-    }
-    std::vector<LevelStats::Entry> entries;
-    for (const auto& [miss, tr] : finalists)
-      entries.push_back(tr.entry);
-    LevelStats::Options closer = stats;
-    closer.runs = options.finalRuns;
-    const std::vector<LevelStats::Figures> again = LevelStats::Measure(entries, closer);
-    best = 1e9;
-    bool swapNext = false;
-    for (std::size_t i = 0; i < again.size(); ++i) {
-      const double miss = Miss(again[i], finalists[i].second.visible, position, l.target, previous);
-      if (miss < best) {
-        best = miss;
-        l.json = finalists[i].second.json;
-        l.figures = again[i];
-        l.visible = finalists[i].second.visible;
-        swapNext = finalists[i].second.takesNext;
+      LevelStats::Options closer = stats;
+      closer.runs = options.finalRuns;
+      const std::vector<LevelStats::Figures> again = LevelStats::Measure(entries, closer);
+      for (std::size_t i = 0; i < again.size(); ++i) {
+        const double miss =
+            Miss(again[i], finalists[i].second.visible, position, l.target, previous);
+        if (miss < kept) {
+          kept = miss;
+          l.json = finalists[i].second.json;
+          l.figures = again[i];
+          l.visible = finalists[i].second.visible;
+          swapNext = finalists[i].second.takesNext;
+        }
       }
     }
     if (swapNext) {
