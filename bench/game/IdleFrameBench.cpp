@@ -6,14 +6,19 @@
 //
 // BM_IdleFrameOfTheWholeGame: the game as the app composes it (SDK stand-ins included) on the
 // first level of the shipped table, over 10 000 frames (almost three minutes of play, so banner
-// refreshes, analytics flushes and the hint hand all come round several times).
+// refreshes, analytics flushes and the hint hand all come round several times). "loads pending"
+// says whether an asset load was still in flight when the measured frames began (it should be 0).
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include "bench/game/BenchBoard.h"
 #include "bench/game/HeadlessGame.h"
 #include "common/AllocationCounter.h"
 #include "game/scene/MainScene.h"
+#include "kelvo/resources/Resources.h"
 
 namespace Pellora::bench {
 namespace {
@@ -58,9 +63,29 @@ void BM_IdleFrameOfTheWholeGame(benchmark::State& state) {
     state.SkipWithError("the main scene could not be built");
     return;
   }
-  // Start-up: the services' initialisation, the first level's opening, the first banner.
-  for (int i = 0; i < 600; ++i)
+  // Start-up: the services' initialisation, the first level's opening, the first banner. Then
+  // until no asset load is in flight: loads (the music among them) finish in wall time, not on
+  // the frame clock, and a clip arriving later would start playing inside the measured frames.
+  // A clip that has arrived starts on the next frame and reaches the audio device on the one
+  // after, so a few frames more follow the last load.
+  int warmUp = 0;
+  int settled = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (warmUp < 600 || settled < 10) {
     game.Step();
+    ++warmUp;
+    if (kelvo::Resources::PendingLoads() == 0) {
+      ++settled;
+    } else if (std::chrono::steady_clock::now() < giveUp) {
+      settled = 0;
+      if (warmUp >= 600)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      break;
+    }
+  }
+  state.counters["warm-up frames"] = warmUp;
+  state.counters["loads pending"] = kelvo::Resources::PendingLoads();
   const std::size_t before = kelvo::bench::Allocations();
   for (auto _ : state)
     game.Step();

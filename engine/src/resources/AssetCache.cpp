@@ -181,22 +181,23 @@ std::shared_ptr<AssetRequestState> AssetCache::LoadAsync(std::type_index type,
   std::string norm, why;
   if (!NormaliseAssetPath(path, norm, why)) {
     Log::Error("Resources: " + why);
-    engine_.Queue().Post([request, why] { request->Complete(nullptr, why); });
+    CompleteNextFrame(request, nullptr, why);
     return request;
   }
   request->path = norm;
   const Key key{norm, type};
   if (std::shared_ptr<void> hit = Cached(key)) {
-    engine_.Queue().Post([request, hit] { request->Complete(hit, {}); });
+    CompleteNextFrame(request, hit, {});
     return request;
   }
   const std::optional<AssetLoader> loader = LoaderRegistry::Instance().Find(type);
   if (!loader) {
     why = "no loader for " + Resources::TypeName(type) + " (asked for \"" + norm + "\")";
     Log::Error("Resources: " + why);
-    engine_.Queue().Post([request, why] { request->Complete(nullptr, why); });
+    CompleteNextFrame(request, nullptr, why);
     return request;
   }
+  ++pending_;
   Engine* engine = &engine_;
   AssetCache* self = this;
   engine_.Workers().Post(
@@ -224,8 +225,18 @@ std::shared_ptr<AssetRequestState> AssetCache::LoadAsync(std::type_index type,
   return request;
 }
 
+void AssetCache::CompleteNextFrame(const std::shared_ptr<AssetRequestState>& request,
+                                   std::shared_ptr<void> asset, std::string why) {
+  ++pending_;
+  engine_.Queue().Post([this, request, asset = std::move(asset), why = std::move(why)]() mutable {
+    --pending_;
+    request->Complete(std::move(asset), std::move(why));
+  });
+}
+
 void AssetCache::Finish(const std::shared_ptr<AssetRequestState>& request,
                         const AssetLoader& loader, FileResult result) {
+  --pending_;
   const Key key{request->path, request->type};
   // A synchronous load of the same asset may have finished first: keep that object.
   if (std::shared_ptr<void> hit = Cached(key)) {

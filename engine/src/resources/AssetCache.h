@@ -26,6 +26,8 @@ class AssetCache final : public EngineModule {
   int UnloadUnused();
   bool Unload(std::string_view path);
   std::size_t Count() const;
+  /// Asynchronous requests whose completion has not run yet.
+  int Pending() const { return pending_; }
 
  private:
   struct Entry {
@@ -47,10 +49,14 @@ class AssetCache final : public EngineModule {
                                const std::string& bytes, std::string& error);
   void Finish(const std::shared_ptr<AssetRequestState>& request, const AssetLoader& loader,
               FileResult result);
+  /// Completes `request` from the main queue on the next frame.
+  void CompleteNextFrame(const std::shared_ptr<AssetRequestState>& request,
+                         std::shared_ptr<void> asset, std::string why);
 
   Engine& engine_;
   std::map<Key, Entry> entries_;
   std::vector<Key> loading_;
+  int pending_ = 0;
 };
 
 /// Checks and normalises an asset path; false with `error` for an empty, absolute or escaping one.

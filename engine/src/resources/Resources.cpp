@@ -100,6 +100,11 @@ std::size_t Resources::LoadedCount() {
   return e ? e->Module<AssetCache>().Count() : 0;
 }
 
+int Resources::PendingLoads() {
+  Engine* e = Engine::Current();
+  return e ? e->Module<AssetCache>().Pending() : 0;
+}
+
 void Resources::RegisterLoaderFor(std::type_index type, AssetLoader loader) {
   LoaderRegistry::Instance().Register(type, std::move(loader));
 }

@@ -36,7 +36,9 @@ TEST_F(ResourcesTest, LoadAsyncCompletesOnTheMainThreadInALaterFrame) {
       });
   EXPECT_FALSE(request.IsDone());
   EXPECT_EQ(received, nullptr);
+  EXPECT_EQ(Resources::PendingLoads(), 1);
   Settle();
+  EXPECT_EQ(Resources::PendingLoads(), 0);
   ASSERT_TRUE(request.IsDone());
   EXPECT_EQ(calledOn, mainId);
   ASSERT_NE(received, nullptr);
@@ -65,7 +67,9 @@ TEST_F(ResourcesTest, LoadAsyncOfACachedOrMissingAssetStillCompletesNextFrame) {
   bool missingCalled = false;
   missing.OnCompleted([&](const std::shared_ptr<TextAsset>& a) { missingCalled = a == nullptr; });
   EXPECT_FALSE(again.IsDone());
+  EXPECT_EQ(Resources::PendingLoads(), 2);  // neither has completed, though both are known now
   Settle();
+  EXPECT_EQ(Resources::PendingLoads(), 0);
   EXPECT_EQ(again.Asset(), cached);
   EXPECT_TRUE(missing.IsDone());
   EXPECT_TRUE(missingCalled);

@@ -120,6 +120,9 @@ class Resources {
   static bool Unload(std::string_view path);
   /// Number of assets in the cache.
   static std::size_t LoadedCount();
+  /// Asynchronous loads whose completion has not run yet. A load finishes in wall time, on a
+  /// worker, so after N frames this may still count it; 0 without a running engine.
+  static int PendingLoads();
 
   /// Untyped Load. With `error` given, a failure is reported there instead of being logged.
   [[nodiscard]] static std::shared_ptr<void> LoadUntyped(std::type_index type,
