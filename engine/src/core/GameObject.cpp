@@ -41,7 +41,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetLayerRecursively(int layer) {
-  layer_ = layer;
+  SetLayer(layer);
   for (auto& c : children_)
     c->SetLayerRecursively(layer);
 }

@@ -44,6 +44,7 @@ void Bvh::Build(const std::vector<Aabb>& boxes) {
   for (std::size_t i = 0; i < boxes.size(); ++i)
     items_[i] = int(i);
   itemBoxes_.clear();
+  itemMasks_.clear();
   leafAt_.assign(boxes.size(), -1);
   positionOf_.assign(boxes.size(), -1);
   if (boxes.empty())
@@ -51,6 +52,7 @@ void Bvh::Build(const std::vector<Aabb>& boxes) {
   nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
   BuildRange(boxes, 0, int(boxes.size()), 0);
   itemBoxes_.resize(items_.size());
+  itemMasks_.assign(items_.size(), ~0u);
   for (std::size_t i = 0; i < items_.size(); ++i) {
     itemBoxes_[i] = boxes[std::size_t(items_[i])];
     positionOf_[std::size_t(items_[i])] = int(i);
@@ -146,32 +148,38 @@ int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int de
 void Bvh::Refit(const std::vector<Aabb>& boxes) {
   for (std::size_t i = 0; i < items_.size(); ++i)
     itemBoxes_[i] = items_[i] >= 0 ? boxes[std::size_t(items_[i])] : EmptyBox();
-  for (std::size_t k = nodes_.size(); k-- > 0;) {
-    Node& node = nodes_[k];
-    Aabb box = EmptyBox();
-    if (node.count > 0) {
-      for (int i = node.first; i < node.first + node.count; ++i)
-        box.Grow(itemBoxes_[i]);
-    } else {
-      box = nodes_[node.left].box;
-      box.Grow(nodes_[node.right].box);
+  for (std::size_t k = nodes_.size(); k-- > 0;)
+    Fit(nodes_[k]);
+}
+
+void Bvh::SetMasks(const std::vector<std::uint32_t>& masks) {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    itemMasks_[i] = items_[i] >= 0 ? masks[std::size_t(items_[i])] : 0u;
+  for (std::size_t k = nodes_.size(); k-- > 0;)
+    Fit(nodes_[k]);
+}
+
+void Bvh::Fit(Node& node) const {
+  Aabb box = EmptyBox();
+  std::uint32_t mask = 0;
+  if (node.count > 0) {
+    for (int i = node.first; i < node.first + node.count; ++i) {
+      box.Grow(itemBoxes_[std::size_t(i)]);
+      mask |= itemMasks_[std::size_t(i)];
     }
-    node.box = box;
+  } else {
+    box = nodes_[std::size_t(node.left)].box;
+    box.Grow(nodes_[std::size_t(node.right)].box);
+    mask = nodes_[std::size_t(node.left)].mask | nodes_[std::size_t(node.right)].mask;
   }
+  node.box = box;
+  node.mask = mask;
 }
 
 void Bvh::RefitUp(int k) {
   while (k >= 0) {
     Node& node = nodes_[std::size_t(k)];
-    Aabb box = EmptyBox();
-    if (node.count > 0) {
-      for (int i = node.first; i < node.first + node.count; ++i)
-        box.Grow(itemBoxes_[std::size_t(i)]);
-    } else {
-      box = nodes_[std::size_t(node.left)].box;
-      box.Grow(nodes_[std::size_t(node.right)].box);
-    }
-    node.box = box;
+    Fit(node);
     k = node.parent;
   }
 }
@@ -191,6 +199,7 @@ void Bvh::RemoveSwapLast(int item, int last) {
   if (at >= 0) {
     items_[std::size_t(at)] = -1;
     itemBoxes_[std::size_t(at)] = EmptyBox();
+    itemMasks_[std::size_t(at)] = 0;
     ++removed_;
     RefitUp(leafAt_[std::size_t(at)]);
   }

@@ -2,9 +2,12 @@
 // A bounding-volume tree over item boxes (item i = box i), built by binned surface-area splits
 // and refitted in place when boxes move: all at once, or one item at a time up its path to the
 // root. An item can also leave without a rebuild (its place stays empty until the next Build).
-// Parents come before their children in the node array.
+// Parents come before their children in the node array. Every item carries a mask (all bits
+// until SetMasks) and every node the union of its items' masks, so a masked query skips the
+// subtrees that hold nothing it asks for.
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -28,10 +31,13 @@ class Bvh {
   /// Items built into the tree, and how many of them have been removed since.
   int BuiltItems() const { return static_cast<int>(items_.size()); }
   int RemovedItems() const { return removed_; }
+  /// Gives every item numbered now its mask (per item number) and the nodes their unions.
+  void SetMasks(const std::vector<std::uint32_t>& masks);
 
-  /// Calls visit(item) for every item whose box overlaps `box`.
+  /// Calls visit(item) for every item whose box overlaps `box` and whose mask shares a bit with
+  /// `mask`.
   template <class F>
-  void Query(const Aabb& box, F&& visit) const {
+  void Query(const Aabb& box, F&& visit, std::uint32_t mask = ~0u) const {
     if (nodes_.empty())
       return;
     int stack[kMaxDepth];
@@ -39,11 +45,11 @@ class Bvh {
     stack[top++] = 0;
     while (top > 0) {
       const Node& node = nodes_[stack[--top]];
-      if (!node.box.Overlaps(box))
+      if (!(node.mask & mask) || !node.box.Overlaps(box))
         continue;
       if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
-          if (items_[i] >= 0 && itemBoxes_[i].Overlaps(box))
+          if ((itemMasks_[i] & mask) && itemBoxes_[i].Overlaps(box))
             visit(items_[i]);
         }
       } else if (top + 2 <= kMaxDepth) {
@@ -54,10 +60,10 @@ class Bvh {
   }
 
   /// Calls visit(item) for every item whose box, grown by `grow`, the segment from `origin` along
-  /// `dir` over `length` touches.
+  /// `dir` over `length` touches, and whose mask shares a bit with `mask`.
   template <class F>
   void QuerySegment(const Vector3& origin, const Vector3& dir, float length, const Vector3& grow,
-                    F&& visit) const {
+                    F&& visit, std::uint32_t mask = ~0u) const {
     if (nodes_.empty())
       return;
     const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
@@ -74,7 +80,7 @@ class Bvh {
           std::swap(a, c);
         return !(std::max(0.f, a) > std::min(length, c));
       };
-      Traverse(alongZ, visit);
+      Traverse(alongZ, visit, mask);
       return;
     }
     const auto touches = [&](const Aabb& b) {
@@ -96,7 +102,7 @@ class Bvh {
       }
       return true;
     };
-    Traverse(touches, visit);
+    Traverse(touches, visit, mask);
   }
 
  private:
@@ -109,22 +115,23 @@ class Bvh {
     int first = 0;
     int count = 0;  // > 0: a leaf
     int parent = -1;
+    std::uint32_t mask = ~0u;  // the union of the masks of the items under it
   };
   static float SafeInverse(float v) { return v == 0.f ? 0.f : 1.f / v; }
   /// Calls visit(item) for every item whose box, and whose every enclosing node's box, passes
-  /// `test`.
+  /// `test`, and whose mask shares a bit with `mask`.
   template <class T, class F>
-  void Traverse(const T& test, F& visit) const {
+  void Traverse(const T& test, F& visit, std::uint32_t mask) const {
     int stack[kMaxDepth];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
       const Node& node = nodes_[stack[--top]];
-      if (!test(node.box))
+      if (!(node.mask & mask) || !test(node.box))
         continue;
       if (node.count > 0) {
         for (int i = node.first; i < node.first + node.count; ++i) {
-          if (items_[i] >= 0 && test(itemBoxes_[i]))
+          if ((itemMasks_[i] & mask) && test(itemBoxes_[i]))
             visit(items_[i]);
         }
       } else if (top + 2 <= kMaxDepth) {
@@ -134,14 +141,17 @@ class Bvh {
     }
   }
   int BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth);
-  /// Recomputes the boxes of `node` and of its ancestors.
+  /// Recomputes the boxes and masks of `node` and of its ancestors.
   void RefitUp(int node);
+  /// The box and mask of `node` from its items or children.
+  void Fit(Node& node) const;
 
   std::vector<Node> nodes_;
   std::vector<int> items_;       // item numbers in leaf order; -1 where an item was removed
   std::vector<Aabb> itemBoxes_;  // items' boxes in leaf order, for a cache-friendly scan
-  std::vector<int> leafAt_;      // per leaf-order position: its leaf node
-  std::vector<int> positionOf_;  // per item number: its leaf-order position
+  std::vector<std::uint32_t> itemMasks_;  // items' masks in leaf order; 0 where removed
+  std::vector<int> leafAt_;               // per leaf-order position: its leaf node
+  std::vector<int> positionOf_;           // per item number: its leaf-order position
   int removed_ = 0;
 };
 

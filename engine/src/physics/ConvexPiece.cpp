@@ -162,8 +162,10 @@ bool Average(const Vector3* pts, int k, Vector3& out) {
   return true;
 }
 
+/// Where a sphere of radius r moving from c along the unit dir first meets the edge a-b, when
+/// that is before `before` (infinity otherwise); the normal is only worked out then.
 float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const Vector3& b, float r,
-                  Vector3& normal) {
+                  float before, Vector3& normal) {
   const Vector3 ab = b - a;
   const float len = glm::length(ab);
   if (len < 1e-12f)
@@ -181,7 +183,7 @@ float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const 
   if (disc < 0.f)
     return kInf;
   const float t = (-qb - std::sqrt(disc)) / (2.f * qa);
-  if (t < 0.f)
+  if (t < 0.f || !(t < before))
     return kInf;
   const float s = glm::dot(m + dir * t, u);
   if (s < 0.f || s > len)
@@ -190,7 +192,9 @@ float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const 
   return t;
 }
 
-float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r, Vector3& normal) {
+/// As RayCylinder, for the corner v.
+float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r, float before,
+                Vector3& normal) {
   const Vector3 m = c - v;
   const float b = glm::dot(m, dir);
   const float cc = glm::dot(m, m) - r * r;
@@ -198,7 +202,7 @@ float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r,
   if (disc < 0.f)
     return kInf;
   const float t = -b - std::sqrt(disc);
-  if (t < 0.f)
+  if (t < 0.f || !(t < before))
     return kInf;
   normal = glm::normalize(m + dir * t);
   return t;
@@ -610,7 +614,7 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
       continue;
     int a, b;
     p.Edge(e, a, b);
-    const float t = RayCylinder(c, dir, p.Vertex(a), p.Vertex(b), rr, n);
+    const float t = RayCylinder(c, dir, p.Vertex(a), p.Vertex(b), rr, best, n);
     if (t < best)
       best = t, bestNormal = n;
   }
@@ -619,7 +623,7 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
     const int k = i % ring;
     if (!faces((k + ring - 1) % ring, i < ring ? ring : ring + 1) && !faces(k, k))
       continue;
-    const float t = RaySphere(c, dir, p.Vertex(i), rr, n);
+    const float t = RaySphere(c, dir, p.Vertex(i), rr, best, n);
     if (t < best)
       best = t, bestNormal = n;
   }

@@ -99,6 +99,15 @@ struct PhysicsWorld::Impl {
     }
     friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
   };
+  struct FoundKey {
+    int rank = 1;
+    float distance = 0.f;
+    std::uint64_t serial = 0;
+    std::size_t index = 0;  // in found
+    friend bool operator<(const FoundKey& x, const FoundKey& y) {
+      return std::tie(x.rank, x.distance, x.serial) < std::tie(y.rank, y.distance, y.serial);
+    }
+  };
   struct Found {
     int rank = 1;  // 0: overlapping at the start
     float distance = 0.f;
@@ -123,6 +132,8 @@ struct PhysicsWorld::Impl {
   bool structureDirty = true;
   bool shapesDirty = true;
   std::uint64_t syncedTransforms = ~std::uint64_t{0};
+  std::uint64_t syncedLayers = ~std::uint64_t{0};
+  std::vector<std::uint32_t> masks;  // entries' layer bits, for the tree's pruning
   int refits = 0;
   std::uint64_t nextSerial = 1;
   std::vector<Rigidbody*> bodies;
@@ -134,6 +145,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<float, int>> ordered;  // candidates with their earliest distance
   std::vector<int> movedEntries;
   std::vector<Found> found;
+  std::vector<FoundKey> foundOrder;
   std::vector<Collider*> overlaps;
   std::vector<Pair> currentPairs;
 
@@ -161,7 +173,8 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync() {
-    if (!structureDirty && !shapesDirty && Transform::WatchedChangeCount() == syncedTransforms) {
+    if (!structureDirty && !shapesDirty && Transform::WatchedChangeCount() == syncedTransforms &&
+        GameObject::LayerChangeCount() == syncedLayers) {
       return;
     }
     movedEntries.clear();
@@ -189,11 +202,13 @@ struct PhysicsWorld::Impl {
     }
     const bool moved = !movedEntries.empty();
     // A tree with many holes, or refitted often (its splits no longer fit), is built afresh.
+    bool masked = GameObject::LayerChangeCount() == syncedLayers;
     if (structureDirty || (moved && refits >= kRebuildAfterRefits) ||
         2 * tree.RemovedItems() > tree.BuiltItems()) {
       tree.Build(boxes);
       structureDirty = false;
       refits = 0;
+      masked = false;
     } else if (moved) {
       // A few moved colliders refit their own paths; many refit the whole tree at once.
       if (movedEntries.size() * kPathRefitShare <= entries.size()) {
@@ -203,6 +218,13 @@ struct PhysicsWorld::Impl {
         tree.Refit(boxes);
       }
       ++refits;
+    }
+    if (!masked) {
+      masks.resize(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        masks[i] = Layers::Bit(watch[i].object->Layer());
+      tree.SetMasks(masks);
+      syncedLayers = GameObject::LayerChangeCount();
     }
   }
 
@@ -225,15 +247,17 @@ struct PhysicsWorld::Impl {
     tree.Query(box, [this](int i) { candidates.push_back(i); });
   }
 
+  /// The broad phase skips the colliders on no layer of `mask` (Accepts refuses them anyway).
   void GatherSegment(bool broad, const Vector3& origin, const Vector3& dir, float length,
-                     const Vector3& grow) {
+                     const Vector3& grow, std::uint32_t mask = ~0u) {
     candidates.clear();
     if (!broad) {
       for (std::size_t i = 0; i < entries.size(); ++i)
         candidates.push_back(int(i));
       return;
     }
-    tree.QuerySegment(origin, dir, length, grow, [this](int i) { candidates.push_back(i); });
+    tree.QuerySegment(
+        origin, dir, length, grow, [this](int i) { candidates.push_back(i); }, mask);
   }
 
   bool Overlaps(const Entry& e, const ConvexPiece& shape) const {
@@ -587,7 +611,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return false;
   Impl& im = *impl_;
   im.Sync();
-  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f));
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f), layerMask);
   float best = kInf;
   std::uint64_t bestSerial = 0;
   bool found = false;
@@ -630,7 +654,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
     return 0;
   Impl& im = *impl_;
   im.Sync();
-  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f));
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f), layerMask);
   im.found.clear();
   for (int i : im.candidates) {
     const Impl::Entry& e = im.entries[std::size_t(i)];
@@ -672,7 +696,17 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
   }
   Impl& im = *impl_;
   im.Sync();
-  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(radius));
+  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(radius), layerMask);
+  // With the broad phase, the pieces of a collider of several (a concave prism's) are first
+  // checked against the sweep's bounds, grown by a margin above the narrow test's rounding.
+  Aabb swept = EmptyBox();
+  if (broadPhase_) {
+    const Vector3 end = origin + dir * length;
+    const Vector3 lo = glm::min(origin, end), hi = glm::max(origin, end);
+    const Vector3 far = glm::max(glm::abs(lo), glm::abs(hi));
+    const float margin = radius + 1e-4f + 1e-5f * (far.x + far.y + far.z);
+    swept = {lo - Vector3(margin), hi + Vector3(margin)};
+  }
   im.found.clear();
   for (int i : im.candidates) {
     const Impl::Entry& e = im.entries[std::size_t(i)];
@@ -681,7 +715,10 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
     Impl::Found f;
     f.distance = kInf;
     bool any = false;
+    const bool screen = broadPhase_ && e.pieces.size() > 1;
     for (const ConvexPiece& p : e.pieces) {
+      if (screen && !p.Bounds().Overlaps(swept))
+        continue;
       Vector3 point;
       const detail::RayResult r = detail::SphereSweep(origin, radius, dir, length, p, point);
       if (!r.hit)
@@ -704,10 +741,16 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
     f.serial = e.collider->Serial();
     im.found.push_back(f);
   }
+  // The hits' keys are sorted rather than the hits (serials are unique: one order either way).
+  im.foundOrder.clear();
+  for (std::size_t k = 0; k < im.found.size(); ++k) {
+    const Impl::Found& f = im.found[k];
+    im.foundOrder.push_back({f.rank, f.distance, f.serial, k});
+  }
   const std::size_t n = std::min(results.size(), im.found.size());
-  std::partial_sort(im.found.begin(), im.found.begin() + long(n), im.found.end());
+  std::partial_sort(im.foundOrder.begin(), im.foundOrder.begin() + long(n), im.foundOrder.end());
   for (std::size_t k = 0; k < n; ++k)
-    results[k] = im.found[k].hit;
+    results[k] = im.found[im.foundOrder[k].index].hit;
   return int(n);
 }
 

@@ -1,8 +1,9 @@
 // The broad phase keeps finding what testing every collider finds while colliders move, leave
-// (the tree drops them in place) and come back, and with a collider whose placement is not
-// finite.
+// (the tree drops them in place) and come back, with a collider whose placement is not finite,
+// and for queries masked to some layers while colliders change layers.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -85,6 +86,66 @@ TEST_F(BroadPhaseTest, ANonFinitePlacementFindsNothingAndHidesNothing) {
   ExpectBroadEqualsBrute("after a move to NaN");
   moving->transform().SetPosition({5.f, 5.f, 0.f});
   ExpectBroadEqualsBrute("after a move back");
+}
+
+/// Ray, ray-all and sphere queries masked to some layers: what the broad phase finds, in order.
+std::vector<std::string> MaskedQueries(PhysicsWorld& world, const Vector3& p, std::uint32_t mask) {
+  std::vector<std::string> names;
+  const auto name = [](const RaycastHit& h) { return h.collider->gameObject().Name(); };
+  RaycastHit hit;
+  names.push_back(world.Raycast(p + Vector3(0.f, 0.f, -5.f), {0.f, 0.f, 1.f}, hit, 20.f, mask)
+                      ? "ray z:" + name(hit)
+                      : "ray z:none");
+  names.push_back(world.Raycast(p + Vector3(-5.f, 0.f, 0.f), {1.f, 0.1f, 0.f}, hit, 20.f, mask)
+                      ? "ray x:" + name(hit)
+                      : "ray x:none");
+  std::vector<RaycastHit> all;
+  world.RaycastAll(p + Vector3(0.f, 0.f, -5.f), {0.f, 0.f, 1.f}, all, 20.f, mask);
+  for (const RaycastHit& h : all)
+    names.push_back("all:" + name(h));
+  std::array<RaycastHit, 8> sphere;
+  const int n = world.SphereCastNonAlloc(p + Vector3(0.f, 0.f, -5.f), 0.3f, {0.f, 0.f, 1.f}, sphere,
+                                         20.f, mask);
+  for (int i = 0; i < n; ++i)
+    names.push_back("sphere:" + name(sphere[std::size_t(i)]));
+  return names;
+}
+
+TEST_F(BroadPhaseTest, MaskedQueriesFindEveryColliderOfTheirLayersAsLayersChangeAndThingsMove) {
+  const int layers[] = {Layers::kDefault, Layers::kStickable, Layers::kDetector};
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    boxes[i]->gameObject().SetLayer(layers[i % 3]);
+  // One large collider alone on its layer, as the game's pointer catcher behind the board.
+  BoxCollider* catcher = Box("catcher", {5.f, 5.f, 0.5f}, {20.f, 20.f, 0.01f}, Vector3(0.f),
+                             Layers::kPointerDownCatcher);
+  const std::uint32_t masks[] = {Layers::Bit(Layers::kStickable),
+                                 Layers::Bit(Layers::kPointerDownCatcher),
+                                 Layers::Bit(Layers::kStickable) | Layers::Bit(Layers::kDetector),
+                                 Layers::Bit(Layers::kFalling), Layers::kEverything};
+  const auto expectSame = [&](const char* when) {
+    for (const Vector3& p : probes) {
+      for (std::uint32_t mask : masks) {
+        World().SetBroadPhase(false);
+        const std::vector<std::string> brute = MaskedQueries(World(), p, mask);
+        World().SetBroadPhase(true);
+        EXPECT_EQ(MaskedQueries(World(), p, mask), brute)
+            << when << " at " << p.x << ", " << p.y << " mask " << mask;
+      }
+    }
+  };
+  expectSame("built");
+  // Layers change with nothing moving: the tree must notice them alone.
+  for (std::size_t i = 0; i < boxes.size(); i += 4)
+    boxes[i]->gameObject().SetLayer(Layers::kStickable);
+  boxes[1]->gameObject().SetLayer(Layers::kFalling);
+  expectSame("after layer changes");
+  catcher->transform().SetPosition({2.f, 3.f, 0.5f});
+  boxes[2]->transform().SetPosition({7.f, 7.f, 0.f});
+  boxes[1]->transform().SetPosition({3.f, 3.f, 0.f});
+  expectSame("after moves");
+  DestroyImmediate(&boxes[4]->gameObject());
+  catcher->gameObject().SetLayer(Layers::kStickable);
+  expectSame("after a removal and the catcher's change of layer");
 }
 
 }  // namespace

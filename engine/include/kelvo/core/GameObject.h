@@ -3,6 +3,7 @@
 // further components and children. The parent owns its children; the scene owns the roots.
 // An object outside any scene (a prefab template) gets no lifecycle calls.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,13 @@ class GameObject final : public Object {
   /// Activation runs Awake/OnEnable (or OnDisable, and stops owned routines) over the subtree.
   void SetActive(bool active);
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer != layer_)
+      layer_ = layer, ++layerChangeCount_;
+  }
+  /// Advances whenever an object's layer changes (main thread), so a cache keyed on layers can
+  /// tell at a glance that none has.
+  static std::uint64_t LayerChangeCount() { return layerChangeCount_; }
   /// Layer of this object and every descendant.
   void SetLayerRecursively(int layer);
 
@@ -155,6 +162,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
   int layer_ = 0;
+  static inline std::uint64_t layerChangeCount_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
