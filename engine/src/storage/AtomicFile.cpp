@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "kelvo/core/Log.h"
 
@@ -74,11 +72,30 @@ std::string FreeDamagedName(const std::string& path) {
   return {};
 }
 
-}  // namespace
+/// fsyncs `folder` so the renames into it survive a power cut; false (with errno) when not.
+bool SyncFolder(const fs::path& folder, const AtomicFile::FaultHook& hook, std::size_t written) {
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced =
+      dirFd >= 0 && Allowed(hook, AtomicFile::Step::SyncFolder, written) && ::fsync(dirFd) == 0;
+  if (dirFd >= 0) {
+    const int saved = errno;
+    ::close(dirFd);
+    errno = saved;
+  }
+  return synced;
+}
 
-bool AtomicFile::Write(const std::string& path, std::string_view bytes, const FaultHook& hook) {
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+/// AtomicFile::Write, leaving out the folder's sync when `syncFolder` is false (the caller
+/// syncs it after a later rename into the same folder).
+bool WriteFile(const std::string& path, std::string_view bytes, const AtomicFile::FaultHook& hook,
+               bool syncFolder) {
+  using Step = AtomicFile::Step;
   const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(target);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
@@ -111,33 +128,58 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, const Fa
     return fail("rename", -1);
   }
   // The new content is in place; a failed folder sync only weakens durability, not integrity.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced =
-      dirFd >= 0 && Allowed(hook, Step::SyncFolder, bytes.size()) && ::fsync(dirFd) == 0;
-  if (!synced) {
+  if (syncFolder && !SyncFolder(folder, hook, bytes.size()))
     Log::Warning("saved " + path + " but could not sync its folder: " + SystemError());
-  }
-  if (dirFd >= 0)
-    ::close(dirFd);
   return true;
+}
+
+}  // namespace
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, const FaultHook& hook) {
+  return WriteFile(path, bytes, hook, true);
 }
 
 std::optional<std::string> AtomicFile::Read(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec))
     return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     Log::Error("cannot read " + path + ": " + SystemError());
     return std::nullopt;
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    Log::Error("cannot read " + path + ": read failed");
-    return std::nullopt;
+  // One buffer of the file's size: levels and prefabs are read again on every visit, and a
+  // stream doubling its way up leaves holes of every size behind in the heap.
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  // Past the size fstat gave (a file still growing, or one that reports no size), read on
+  // through a small buffer until the end.
+  char more[4096];
+  std::size_t done = 0;
+  for (;;) {
+    const bool inside = done < bytes.size();
+    char* to = inside ? bytes.data() + done : more;
+    const std::size_t room = inside ? bytes.size() - done : sizeof more;
+    const ssize_t n = ::read(fd, to, room);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      const std::string reason = SystemError();
+      ::close(fd);
+      Log::Error("cannot read " + path + ": read failed: " + reason);
+      return std::nullopt;
+    }
+    if (n == 0)
+      break;
+    if (!inside)
+      bytes.append(more, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
-  return std::move(out).str();
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 std::string AtomicFile::SetAside(const std::string& path, const std::string& why) {
@@ -146,8 +188,8 @@ std::string AtomicFile::SetAside(const std::string& path, const std::string& why
   if (!aside.empty())
     fs::rename(path, aside, ec);
   if (aside.empty() || ec) {
-    Log::Error("cannot set " + path + " aside (" + why + "): " +
-               (aside.empty() ? "too many damaged copies are kept already" : ec.message()));
+    Log::Error("cannot set " + path + " aside (" + why +
+               "): " + (aside.empty() ? "too many damaged copies are kept already" : ec.message()));
     return {};
   }
   Log::Warning(path + " " + why + "; kept as " + aside);
@@ -166,7 +208,16 @@ std::string AtomicFile::KeepDamaged(const std::string& path, std::string_view by
 }
 
 bool AtomicFile::WriteWithBackup(const std::string& path, std::string_view bytes) {
-  return Write(BackupPath(path), bytes) && Write(path, bytes);
+  // Both files are in one folder, so the main copy's folder sync makes both renames durable;
+  // until then each name holds its old, whole content.
+  if (!WriteFile(BackupPath(path), bytes, {}, false))
+    return false;
+  if (Write(path, bytes))
+    return true;
+  // The main copy failed: the backup is the newest good content, so it must last on its own.
+  if (!SyncFolder(FolderOf(fs::path(path)), {}, bytes.size()))
+    Log::Warning("saved " + BackupPath(path) + " but could not sync its folder: " + SystemError());
+  return false;
 }
 
 int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {

@@ -84,6 +84,22 @@ TEST(AtomicFileTest, WritesIntoNewFoldersAndReadsMissingFilesAsNothing) {
   EXPECT_EQ(AtomicFile::Read(target), std::optional<std::string>(""));
 }
 
+TEST(AtomicFileTest, ReadsAFileWholeWhateverSizeItReports) {
+  TempDir dir;
+  std::string big(200 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>(i * 31 % 251);
+  ASSERT_TRUE(AtomicFile::Write(dir / "big.bin", big));
+  EXPECT_EQ(AtomicFile::Read(dir / "big.bin"), std::optional<std::string>(big));
+#ifdef __linux__
+  // A file that reports no size still reads to its end.
+  const std::optional<std::string> status = AtomicFile::Read("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->rfind("Name:", 0), 0u);
+  EXPECT_NE(status->find("VmRSS:"), std::string::npos);
+#endif
+}
+
 TEST(AtomicFileTest, AFailedFolderSyncStillSavesWithAWarning) {
   TempDir dir;
   LogCapture log = QuietWarnings();

@@ -47,7 +47,8 @@ class AtomicFile {
   /// The last good copy kept beside `path`.
   static std::string BackupPath(const std::string& path) { return path + ".bak"; }
   /// Writes `bytes` to BackupPath(path), then to `path`: both are whole at every moment, and
-  /// the backup holds the newest good content should `path` later be damaged.
+  /// the backup holds the newest good content should `path` later be damaged. Three fsyncs:
+  /// each file's, and the folder's once after both renames.
   [[nodiscard]] static bool WriteWithBackup(const std::string& path, std::string_view bytes);
   /// Removes the temporary files of interrupted writes in `folder` (those whose writing
   /// process is gone); returns how many.
