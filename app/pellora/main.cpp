@@ -2,6 +2,9 @@
 // finger) or headless (a fixed frame step, as fast as the machine allows). Without a display it
 // says so and plays a short headless demo instead. `pellora --help` lists the options.
 #include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -317,6 +320,21 @@ int RunHeadless(kelvo::Engine& engine, const kelvo::EngineConfig& config,
 
 }  // namespace
 
+namespace {
+
+/// glibc raises its mmap and trim thresholds whenever a large block is freed (the textures at
+/// start-up), after which the heap's top is never given back: one level's peak (the bot's solver
+/// on a hard board) then stays resident for the rest of a long run. Pinned at glibc's starting
+/// values, blocks of 128 KiB and more are mapped and returned when freed, and so is the top.
+void PinHeapThresholds() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 // Options that say where output goes, or that a recording states in resolved form: left out of
 // a recording's arguments (with the number of values each takes).
 const std::map<std::string, int, std::less<>>& UnrecordedOptions() {
@@ -428,6 +446,7 @@ std::optional<std::vector<std::string>> ReplayArgs(const std::vector<std::string
 }
 
 int main(int argc, char** argv) {
+  PinHeapThresholds();
   std::vector<std::string> args(argv + 1, argv + argc);
   // A replay runs again with the recorded options; the data folder is a fresh one unless given.
   pellora_app::Recording replayed;
