@@ -1,7 +1,8 @@
 #pragma once
 // The whole game as `pellora --headless` composes it: the engine over the shipped assets with a
-// fixed seed and a throw-away data folder, the SDK stand-ins, the main scene with its level table
-// and the headless platform; optionally the bot. Deterministic for one seed.
+// fixed seed and a throw-away data folder (in memory where the system offers one), the SDK
+// stand-ins, the main scene with its level table and the headless platform; optionally the bot.
+// Deterministic for one seed.
 
 #include <filesystem>
 #include <memory>
@@ -32,7 +33,7 @@ class HeadlessGame {
   };
 
   explicit HeadlessGame(const Options& options) {
-    root_ = std::filesystem::temp_directory_path() /
+    root_ = ScratchFolder() /
             ("pellora-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
     std::filesystem::create_directories(root_);
     kelvo::Log::SetPrintLevel(kelvo::LogLevel::Warning);
@@ -75,6 +76,16 @@ class HeadlessGame {
   std::unique_ptr<AutoPlayer> bot;
 
  private:
+  /// A memory-backed folder when the system has one: the saves' fsyncs then cost what the
+  /// game's own work does, not what a busy disk happens to take.
+  static std::filesystem::path ScratchFolder() {
+    std::error_code ec;
+    const std::filesystem::path shm("/dev/shm");
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0)
+      return shm;
+    return std::filesystem::temp_directory_path();
+  }
+
   std::filesystem::path root_;
   float step_ = 1.f / 60.f;
   bool built_ = false;
