@@ -204,10 +204,17 @@ void GameManager::OnTapeToHolder() {
   if (kelvo::Preferences::GetInt(kHolderTaughtKey, 0) != 0)
     return;
   kelvo::Preferences::SetInt(kHolderTaughtKey, 1);
-  // A failed write has logged why; the store stays changed, so the next save tries again.
-  static_cast<void>(kelvo::Preferences::Save());
+  // Written on the next frame, so that the tap does not wait on the disk (should this object
+  // go first, the store still saves what changed when the engine quits).
+  StartRoutine(SaveHolderTaught());
   if (TeachingLine* line = teachingLine.Get())
     line->Show("teach.holder");
+}
+
+kelvo::Routine GameManager::SaveHolderTaught() {
+  co_await kelvo::NextFrame{};
+  // A failed write has logged why; the store stays changed, so the next save tries again.
+  static_cast<void>(kelvo::Preferences::Save());
 }
 
 int GameManager::LevelTableCount() const {

@@ -178,6 +178,7 @@ class GameManager : public kelvo::Component {
   /// time when given (else until the next load step); empty hides it.
   void ShowNotice(const std::string& text, bool withRetry, float seconds = 0.f);
   kelvo::Routine HideNoticeLater(int serial, float seconds);
+  kelvo::Routine SaveHolderTaught();
   /// The template of the level at playData.levelIndex, or of the next entry that loads (the
   /// index moves to it); nullptr when no entry loads.
   std::shared_ptr<kelvo::Prefab> LoadPlayableTemplate();

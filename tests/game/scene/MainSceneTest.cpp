@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,6 +61,7 @@
 #include "kelvo/render/ParticleBurst.h"
 #include "kelvo/render/TextRasterizer.h"
 #include "kelvo/render/TextureLoader.h"
+#include "kelvo/storage/PreferenceStore.h"
 #include "kelvo/ui/Canvas.h"
 #include "kelvo/ui/CanvasGroup.h"
 #include "kelvo/ui/CanvasScaler.h"
@@ -442,7 +445,8 @@ TEST_F(MainSceneTest, HapticsFollowThePlayersSwitch) {
 }
 
 // The first level teaches what a box takes until the next tap on the board; the first tape that
-// ever goes to the holder teaches what the holder is for, once per install.
+// ever goes to the holder teaches what the holder is for, once per install (written on the next
+// frame: the tap that sends the tape does not wait on the disk).
 TEST_F(MainSceneTest, TeachingLinesShowOnceAndGoWithTheNextTap) {
   const kelvo::EngineConfig config = Config();
   {
@@ -458,8 +462,18 @@ TEST_F(MainSceneTest, TeachingLinesShowOnceAndGoWithTheNextTap) {
     EXPECT_EQ(line.Showing(), "");
     EXPECT_FALSE(line.gameObject().ActiveSelf());
 
+    const std::string prefs = engine_->Module<kelvo::PreferenceStore>().FilePath();
+    const auto taughtOnDisk = [&prefs] {
+      std::ifstream in(prefs);
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      return text.find("HolderTaught") != std::string::npos;
+    };
     scene.gameManager->OnTapeToHolder();
     EXPECT_EQ(line.Showing(), "teach.holder");
+    EXPECT_FALSE(taughtOnDisk());
+    engine_->RunFrames(1);
+    EXPECT_TRUE(taughtOnDisk());
     play::Tap(*engine_, {w * 0.5f, h * 0.72f});
     EXPECT_EQ(line.Showing(), "");
     scene.gameManager->OnTapeToHolder();
