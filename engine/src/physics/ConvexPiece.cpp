@@ -603,7 +603,7 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
     return !prune || facing[std::size_t(side)] || facing[std::size_t(cap)];
   };
   float best = kInf;
-  Vector3 bestNormal{0.f}, n;
+  Vector3 bestNormal{0.f}, n{0.f};
   for (int e = 0; e < p.EdgeCount(); ++e) {
     // Bottom ring: side e and the bottom; top ring: side e - n and the top; depth edge from
     // corner i: sides i - 1 and i.

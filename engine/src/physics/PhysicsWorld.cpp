@@ -237,6 +237,15 @@ struct PhysicsWorld::Impl {
     return (mask & Layers::Bit(c.gameObject().Layer())) != 0;
   }
 
+  /// Accepts for entry i, its layer read from the synced masks (no trip through the collider's
+  /// object).
+  bool AcceptsAt(std::size_t i, std::uint32_t mask, TriggerQuery triggers) const {
+    const Entry& e = entries[i];
+    if (!(mask & masks[i]) || e.pieces.empty())
+      return false;
+    return !(triggers == TriggerQuery::Ignore && e.collider->IsTrigger());
+  }
+
   void Gather(bool broad, const Aabb& box) {
     candidates.clear();
     if (!broad) {
@@ -325,6 +334,15 @@ void PhysicsWorld::Remove(Collider& c) {
   watch.pop_back();
   if (last < boxes.size())
     boxes.pop_back();
+  // The layer bits follow their entries; a shorter list is refilled at the next sync.
+  auto& masks = impl_->masks;
+  if (last < masks.size()) {
+    masks[slot] = masks[last];
+    masks.pop_back();
+  } else {
+    masks.clear();
+    impl_->syncedLayers = ~std::uint64_t{0};
+  }
   c.world_ = nullptr;
   c.slot_ = -1;
   // The tree drops the collider in place (its slot taken by the last one); a tree out of date
@@ -616,9 +634,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   std::uint64_t bestSerial = 0;
   bool found = false;
   for (int i : im.candidates) {
-    const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (!im.Accepts(e, layerMask, triggers))
+    if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
+    const Impl::Entry& e = im.entries[std::size_t(i)];
     detail::RayResult first;
     bool inside = false;
     for (const ConvexPiece& p : e.pieces) {
@@ -657,9 +675,9 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
   im.GatherSegment(broadPhase_, origin, dir, length, Vector3(0.f), layerMask);
   im.found.clear();
   for (int i : im.candidates) {
-    const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (!im.Accepts(e, layerMask, triggers))
+    if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
+    const Impl::Entry& e = im.entries[std::size_t(i)];
     detail::RayResult first;
     bool inside = false;
     for (const ConvexPiece& p : e.pieces) {
@@ -709,9 +727,9 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
   }
   im.found.clear();
   for (int i : im.candidates) {
-    const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (!im.Accepts(e, layerMask, triggers))
+    if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
+    const Impl::Entry& e = im.entries[std::size_t(i)];
     Impl::Found f;
     f.distance = kInf;
     bool any = false;
