@@ -18,7 +18,8 @@ bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool AddAxis(std::vector<Vector3>& axes, const Vector3& v) {
+template <class Axes>
+bool AddAxis(Axes& axes, const Vector3& v) {
   const float len2 = glm::dot(v, v);
   if (len2 < 1e-20f)
     return false;

@@ -4,9 +4,10 @@
 // pieces, and so is a query box. Contact within kContactSlop counts as no contact throughout.
 
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "kelvo/core/Math.h"
+#include "physics/SmallVector.h"
 
 namespace kelvo::physics::detail {
 
@@ -81,26 +82,29 @@ class ConvexPiece {
   /// boxes turned only about z): the crosses of two such pieces' edges repeat their face axes.
   bool Upright() const { return upright_; }
   /// Distinct face normals and edge directions, for separating-axis tests.
-  const std::vector<Vector3>& FaceAxes() const { return faceAxes_; }
-  const std::vector<Vector3>& EdgeAxes() const { return edgeAxes_; }
+  std::span<const Vector3> FaceAxes() const { return faceAxes_; }
+  std::span<const Vector3> EdgeAxes() const { return edgeAxes_; }
 
  private:
   void Finish();
   void ProjectRing(const Vector3& axis, float& lo, float& hi) const;
 
+  // What the overlap tests read first, then the rest.
   int n_ = 0;
   bool valid_ = false;
   bool parallelepiped_ = false;  // projection by centre and half vectors
   bool upright_ = false;
-  std::vector<Vector3> verts_;
-  std::vector<Plane> planes_;
-  std::vector<Vector3> faceAxes_;
-  std::vector<Vector3> edgeAxes_;
-  std::vector<Vector2> faceSpans_;  // per face axis: the projection interval (lo, hi)
-  Vector3 extrusion_{0.f};
   Vector3 centre_{0.f};
   Vector3 half_[3] = {Vector3{0.f}, Vector3{0.f}, Vector3{0.f}};
+  Vector3 extrusion_{0.f};
   Aabb bounds_;
+  // In place up to a box's size (a ring of four).
+  static constexpr std::size_t kRing = 4;
+  SmallVector<Vector3, kRing + 1> faceAxes_;
+  SmallVector<Vector2, kRing + 1> faceSpans_;  // per face axis: the projection interval (lo, hi)
+  SmallVector<Vector3, kRing + 1> edgeAxes_;
+  SmallVector<Plane, kRing + 2> planes_;
+  SmallVector<Vector3, 2 * kRing> verts_;
 };
 
 /// Whether two pieces overlap by more than kContactSlop.

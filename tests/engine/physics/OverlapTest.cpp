@@ -136,5 +136,47 @@ TEST_F(ShapeTest, OutlineWithoutAreaHasNoVolume) {
   EXPECT_FALSE(World().CheckBox({1, 0, 0}, Vector3(0.5f), Quaternion(1, 0, 0, 0)));
 }
 
+TEST_F(ShapeTest, ReshapedColliderAnswersForItsCurrentShape) {
+  // One collider through rings of few and many corners and a concave star of many pieces, so
+  // that its pieces outgrow their room, shrink back and are copied as the piece list grows.
+  const auto ring = [](int corners, float radius, float inner = 0.f) {
+    std::vector<Vector2> p;
+    const int count = inner > 0.f ? 2 * corners : corners;
+    for (int i = 0; i < count; ++i) {
+      const float a = float(i) * 6.2831853f / float(count);
+      const float r = inner > 0.f && i % 2 ? inner : radius;
+      p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return p;
+  };
+  struct Shape {
+    const char* name;
+    std::vector<Vector2> outline;
+    bool convex;
+    bool left, diagonal, right;  // whether (-0.9, 0), (0.6, 0.6) and (0.9, 0) lie inside
+  };
+  const Shape shapes[] = {
+      {"diamond", ring(4, 1.f), true, true, false, true},
+      {"octagon", ring(8, 1.f), true, true, true, true},
+      {"triangle", ring(3, 1.f), true, false, false, true},
+      {"star", ring(7, 1.f, 0.5f), false, false, false, true},
+      {"twelve", ring(12, 1.f), true, true, true, true},
+      {"diamond again", ring(4, 1.f), true, true, false, true},
+  };
+  PolygonCollider* c = Prism("shape", shapes[0].outline, Vector3(0.f), 1.f, true);
+  const Quaternion id(1, 0, 0, 0);
+  for (const Shape& s : shapes) {
+    c->SetConvex(s.convex);
+    c->SetPoints(s.outline);
+    for (bool broad : {true, false}) {
+      World().SetBroadPhase(broad);
+      const std::string where = std::string(s.name) + (broad ? "" : ", brute force");
+      EXPECT_EQ(World().CheckBox({-0.9f, 0, 0}, Vector3(0.02f), id), s.left) << where;
+      EXPECT_EQ(World().CheckBox({0.6f, 0.6f, 0}, Vector3(0.02f), id), s.diagonal) << where;
+      EXPECT_EQ(World().CheckBox({0.9f, 0, 0}, Vector3(0.02f), id), s.right) << where;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::physics::test
