@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <typeinfo>
 
 #include "kelvo/core/GameObject.h"
 #include "kelvo/core/Log.h"
@@ -148,6 +149,21 @@ struct PhysicsWorld::Impl {
   std::vector<FoundKey> foundOrder;
   std::vector<Collider*> overlaps;
   std::vector<Pair> currentPairs;
+  std::vector<Ref<Component>> listeners;  // trigger listeners being told, nested calls after
+  // Per dynamic type met, whether it listens to triggers: a failed cross-cast is slow, and a
+  // step tests every component of both objects of every pair that starts or ends.
+  std::vector<std::pair<const std::type_info*, bool>> listenerTypes;
+
+  bool IsListener(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, listens] : listenerTypes) {
+      if (t == type)
+        return listens;
+    }
+    const bool listens = dynamic_cast<const TriggerListener*>(&c) != nullptr;
+    listenerTypes.emplace_back(type, listens);
+    return listens;
+  }
 
   /// Re-reads the world shape of an entry from its transform.
   void Refresh(Entry& e, Watch& w) {
@@ -475,24 +491,29 @@ void PhysicsWorld::Simulate(float step) {
   if (exits.empty() && enters.empty())
     return;
 
-  // Listeners may change the scene, so each call checks that both colliders still live.
-  auto notify = [](const Impl::Pair& pair, bool enter) {
-    auto tell = [enter](const Ref<Collider>& self, const Ref<Collider>& other) {
+  // Listeners may change the scene, so each call checks that both colliders still live. A
+  // listener may also report triggers of its own: each call keeps its listeners past the end of
+  // the shared list it found them at, and reads them by index.
+  std::vector<Ref<Component>>& listeners = im.listeners;
+  auto notify = [&im, &listeners](const Impl::Pair& pair, bool enter) {
+    auto tell = [&im, &listeners, enter](const Ref<Collider>& self, const Ref<Collider>& other) {
       Collider* s = self.Get();
       if (!s || !other)
         return;
-      std::vector<GameObject*> targets{&s->gameObject()};
-      if (Rigidbody* body = s->AttachedRigidbody(); body && &body->gameObject() != targets[0]) {
-        targets.push_back(&body->gameObject());
-      }
+      GameObject* targets[2] = {&s->gameObject(), nullptr};
+      if (Rigidbody* body = s->AttachedRigidbody(); body && &body->gameObject() != targets[0])
+        targets[1] = &body->gameObject();
       for (GameObject* target : targets) {
-        std::vector<Ref<Component>> listeners;
+        if (!target)
+          continue;
+        const std::size_t first = listeners.size();
         for (const auto& c : target->Components()) {
-          if (dynamic_cast<TriggerListener*>(c.get()))
+          if (im.IsListener(*c))
             listeners.emplace_back(c.get());
         }
-        for (const Ref<Component>& ref : listeners) {
-          Component* c = ref.Get();
+        const std::size_t end = listeners.size();
+        for (std::size_t k = first; k < end; ++k) {
+          Component* c = listeners[k].Get();
           Collider* o = other.Get();
           if (!c || !o || !self || !c->IsActiveAndEnabled())
             continue;
@@ -503,6 +524,7 @@ void PhysicsWorld::Simulate(float step) {
             l->OnTriggerExit(*o);
           }
         }
+        listeners.resize(first);
       }
     };
     tell(pair.first, pair.second);
