@@ -98,29 +98,31 @@ class Component : public Object {
 
 }  // namespace kelvo
 
-/// Declares a component class: its type entry, base and copy for Instantiate. Leaves the access
-/// at `public:`. `Type` must be copy-constructible (write a copy constructor where a member is
-/// not).
-#define KELVO_COMPONENT(Type_, Base_)                          \
- public:                                                       \
-  using Base = Base_;                                          \
-  static ::kelvo::ComponentType& StaticType() {                \
-    return ::kelvo::TypeRegistry::Instance().TypeOf<Type_>();  \
-  }                                                            \
-  const ::kelvo::ComponentType& Type() const override {        \
-    return StaticType();                                       \
-  }                                                            \
-  std::unique_ptr<::kelvo::Component> Clone() const override { \
-    return std::make_unique<Type_>(*this);                     \
+/// Declares a component class: its type entry (found once: the registry keeps its entries for the
+/// whole run), base and copy for Instantiate. Leaves the access at `public:`. `Type` must be
+/// copy-constructible (write a copy constructor where a member is not).
+#define KELVO_COMPONENT(Type_, Base_)                                                        \
+ public:                                                                                     \
+  using Base = Base_;                                                                        \
+  static ::kelvo::ComponentType& StaticType() {                                              \
+    static ::kelvo::ComponentType& type = ::kelvo::TypeRegistry::Instance().TypeOf<Type_>(); \
+    return type;                                                                             \
+  }                                                                                          \
+  const ::kelvo::ComponentType& Type() const override {                                      \
+    return StaticType();                                                                     \
+  }                                                                                          \
+  std::unique_ptr<::kelvo::Component> Clone() const override {                               \
+    return std::make_unique<Type_>(*this);                                                   \
   }
 
 /// For abstract component bases: a type entry and base, no copy.
-#define KELVO_ABSTRACT_COMPONENT(Type_, Base_)                \
- public:                                                      \
-  using Base = Base_;                                         \
-  static ::kelvo::ComponentType& StaticType() {               \
-    return ::kelvo::TypeRegistry::Instance().TypeOf<Type_>(); \
-  }                                                           \
-  const ::kelvo::ComponentType& Type() const override {       \
-    return StaticType();                                      \
+#define KELVO_ABSTRACT_COMPONENT(Type_, Base_)                                               \
+ public:                                                                                     \
+  using Base = Base_;                                                                        \
+  static ::kelvo::ComponentType& StaticType() {                                              \
+    static ::kelvo::ComponentType& type = ::kelvo::TypeRegistry::Instance().TypeOf<Type_>(); \
+    return type;                                                                             \
+  }                                                                                          \
+  const ::kelvo::ComponentType& Type() const override {                                      \
+    return StaticType();                                                                     \
   }
