@@ -33,7 +33,7 @@ void Picture::InitializeOrder(int order) {
   }
 }
 
-void Picture::SetOverStickables() {
+void Picture::SetOverStickables(std::vector<kelvo::physics::Collider*>&) {
   overStickables.clear();
   std::vector<kelvo::physics::Collider*> colliders;
   if (auto* d = overlapDetector.Get()) {

@@ -22,7 +22,7 @@ class Picture : public Stickable {
   /// Order, sorting order and the depth placement of the collider and the detector.
   void InitializeOrder(int order) override;
   /// Links every stickable whose collider the detector reported; deactivates the detector.
-  void SetOverStickables() override;
+  void SetOverStickables(std::vector<kelvo::physics::Collider*>& found) override;
   /// Drops `stickable`; falls once nothing left over it stays on the board.
   void OnOverStickableRemoved(Stickable& stickable) override;
   /// After the detection step: kinematic body, solid collider with its exact (concave) shape.

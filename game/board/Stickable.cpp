@@ -35,9 +35,10 @@ void Stickable::Initialize(const std::vector<Stickable*>& stickables) {
       p->DisableConvex();
   }
 
+  std::vector<kelvo::physics::Collider*> found;
   for (Stickable* s : stickables) {
     if (s)
-      s->SetOverStickables();
+      s->SetOverStickables(found);
   }
   LinkClosures(stickables);
 }
@@ -68,7 +69,11 @@ int Stickable::RemainDependentCount() const {
 
 void Stickable::SetOverStickable(Stickable& other) {
   overStickables.emplace_back(&other);
-  other.underStickables.emplace_back(this);
+  // A stickable lies under a handful of others: room for them at once, not one step at a time.
+  std::vector<kelvo::Ref<Stickable>>& under = other.underStickables;
+  if (under.size() == under.capacity())
+    under.reserve(std::max<std::size_t>(kLinksAtOnce, 2 * under.capacity()));
+  under.emplace_back(this);
 }
 
 bool Stickable::AllOverStickablesRemoved() const {

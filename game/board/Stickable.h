@@ -4,12 +4,17 @@
 // stickables build a cover graph: each learns which stickables lie directly over it (overlap in
 // the board plane and a higher order) and, from that, which lie over or under it at any depth.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
 #include "kelvo/core/Ref.h"
+
+namespace kelvo::physics {
+class Collider;
+}
 
 namespace Pellora {
 
@@ -32,8 +37,9 @@ class Stickable : public kelvo::Component {
   /// Sets the stacking order (and what depends on it).
   virtual void Initialize(int order);
   virtual void InitializeOrder(int order);
-  /// Fills overStickables with a geometric query.
-  virtual void SetOverStickables() = 0;
+  /// Fills overStickables with a geometric query; `found` is a list the caller reuses for the
+  /// query's results (its contents on entry are of no meaning).
+  virtual void SetOverStickables(std::vector<kelvo::physics::Collider*>& found) = 0;
   /// A stickable lying over this one has been removed: drops one occurrence of it.
   virtual void OnOverStickableRemoved(Stickable& stickable);
   /// A tap at a world position on this stickable.
@@ -69,6 +75,8 @@ class Stickable : public kelvo::Component {
   int order = 0;
 
  private:
+  /// The room the under list takes when it first needs some.
+  static constexpr std::size_t kLinksAtOnce = 8;
   /// Fills the dependent and depended lists of `stickables` from their over links.
   static void LinkClosures(const std::vector<Stickable*>& stickables);
 

@@ -81,7 +81,7 @@ void Tape::InitializeOrder(int order) {
   }
 }
 
-void Tape::SetOverStickables() {
+void Tape::SetOverStickables(std::vector<kelvo::physics::Collider*>& found) {
   CheckPeeledHidden(false);
   overStickables.clear();
   auto* world = kelvo::physics::PhysicsWorld::Current();
@@ -92,9 +92,10 @@ void Tape::SetOverStickables() {
   const float s = (length + DefaultPeeledLength() * flapShadow) * 0.5f;
   const kelvo::Vector3 centre =
       t.Position() + r * kelvo::Vector3{0.f, s, static_cast<float>(order) * orderOffsetZ - 0.5f};
-  std::vector<kelvo::physics::Collider*> found;
+  found.clear();
   world->OverlapBox(centre, {width * 0.5f, s, 0.5f}, r, found,
                     GameSettings::OverlapLayerMask().value);
+  overStickables.reserve(found.size());
   for (kelvo::physics::Collider* c : found) {
     if (c == boxCollider.Get())
       continue;

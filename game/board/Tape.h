@@ -71,7 +71,7 @@ class Tape : public Stickable {
   /// Order, sorting orders, and the box collider slab just in front of the tape's depth.
   void InitializeOrder(int order) override;
   /// Settles the flap state, then links every stickable found in front of the tape.
-  void SetOverStickables() override;
+  void SetOverStickables(std::vector<kelvo::physics::Collider*>& found) override;
   /// Drops `stickable`, then re-tests the flap's place (a freed flap stands up).
   void OnOverStickableRemoved(Stickable& stickable) override;
   /// A tap at a world point: highlight, then a peel; when nothing moves the highlight ends

@@ -156,7 +156,7 @@ TEST_F(ColorAssignmentTest, FreeTapeCoveringMostGoesFirstAndTheFirstWinsATie) {
 
 class CycleTape : public Tape {
  public:
-  void SetOverStickables() override {
+  void SetOverStickables(std::vector<kelvo::physics::Collider*>&) override {
     for (Stickable* s : links)
       SetOverStickable(*s);
   }
