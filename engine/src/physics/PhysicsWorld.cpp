@@ -244,17 +244,8 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  bool Accepts(const Entry& e, std::uint32_t mask, TriggerQuery triggers) const {
-    if (e.pieces.empty())
-      return false;
-    const Collider& c = *e.collider;
-    if (c.IsTrigger() && triggers == TriggerQuery::Ignore)
-      return false;
-    return (mask & Layers::Bit(c.gameObject().Layer())) != 0;
-  }
-
-  /// Accepts for entry i, its layer read from the synced masks (no trip through the collider's
-  /// object).
+  /// Whether queries see entry i: it has a volume, is on a layer of `mask` (read from the synced
+  /// masks, not through the collider's object) and is no trigger unless triggers are asked for.
   bool AcceptsAt(std::size_t i, std::uint32_t mask, TriggerQuery triggers) const {
     const Entry& e = entries[i];
     if (!(mask & masks[i]) || e.pieces.empty())
@@ -262,17 +253,19 @@ struct PhysicsWorld::Impl {
     return !(triggers == TriggerQuery::Ignore && e.collider->IsTrigger());
   }
 
-  void Gather(bool broad, const Aabb& box) {
+  /// The broad phase skips the colliders on no layer of `mask` (AcceptsAt refuses them anyway).
+  void Gather(bool broad, const Aabb& box, std::uint32_t mask = ~0u) {
     candidates.clear();
     if (!broad) {
       for (std::size_t i = 0; i < entries.size(); ++i)
         candidates.push_back(int(i));
       return;
     }
-    tree.Query(box, [this](int i) { candidates.push_back(i); });
+    tree.Query(
+        box, [this](int i) { candidates.push_back(i); }, mask);
   }
 
-  /// The broad phase skips the colliders on no layer of `mask` (Accepts refuses them anyway).
+  /// The broad phase skips the colliders on no layer of `mask` (AcceptsAt refuses them anyway).
   void GatherSegment(bool broad, const Vector3& origin, const Vector3& dir, float length,
                      const Vector3& grow, std::uint32_t mask = ~0u) {
     candidates.clear();
@@ -547,11 +540,11 @@ int PhysicsWorld::OverlapBox(const Vector3& centre, const Vector3& halfExtents,
   Impl& im = *impl_;
   im.Sync();
   im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
-  im.Gather(broadPhase_, im.query.Bounds());
+  im.Gather(broadPhase_, im.query.Bounds(), layerMask);
   im.overlaps.clear();
   for (int i : im.candidates) {
     const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (im.Accepts(e, layerMask, triggers) && im.Overlaps(e, im.query)) {
+    if (im.AcceptsAt(std::size_t(i), layerMask, triggers) && im.Overlaps(e, im.query)) {
       im.overlaps.push_back(e.collider);
     }
   }
@@ -569,10 +562,10 @@ bool PhysicsWorld::CheckBox(const Vector3& centre, const Vector3& halfExtents,
   Impl& im = *impl_;
   im.Sync();
   im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
-  im.Gather(broadPhase_, im.query.Bounds());
+  im.Gather(broadPhase_, im.query.Bounds(), layerMask);
   for (int i : im.candidates) {
     const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (im.Accepts(e, layerMask, triggers) && im.Overlaps(e, im.query))
+    if (im.AcceptsAt(std::size_t(i), layerMask, triggers) && im.Overlaps(e, im.query))
       return true;
   }
   return false;
@@ -592,7 +585,7 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
   im.query.BuildBox(centre, QueryHalf(halfExtents), Unit(rotation));
   const Aabb& qb = im.query.Bounds();
   const Vector3 qc = qb.Centre(), qh = (qb.max - qb.min) * 0.5f;
-  im.GatherSegment(broadPhase_, qc, dir, length, qh);
+  im.GatherSegment(broadPhase_, qc, dir, length, qh, layerMask);
   // Nearest first by the distance at which the boxes' bounds meet, which no hit can come before:
   // once that passes the best hit the rest cannot win (ties included, with a margin far above
   // rounding).
@@ -609,7 +602,7 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
     if (entry - kEntrySlack * (1.f + std::fabs(entry)) > best)
       break;
     const Impl::Entry& e = im.entries[std::size_t(i)];
-    if (!im.Accepts(e, layerMask, triggers))
+    if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
     float d = kInf;
     const ConvexPiece* piece = nullptr;
