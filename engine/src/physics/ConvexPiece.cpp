@@ -53,22 +53,10 @@ bool EdgeCross(const Vector3& ea, const Vector3& eb, Vector3& out) {
 bool InsideFace(const ConvexPiece& p, int f, const Vector3& q, float tol) {
   int loop[kMaxClip];
   const int k = p.FaceLoop(f, loop);
-  const Vector3& n = p.FacePlane(f).n;
-  Vector3 mid{0.f};
-  for (int i = 0; i < k; ++i)
-    mid += p.Vertex(loop[i]);
-  mid /= float(k);
+  const Vector3* en = p.FaceEdgeNormals(f);
   for (int i = 0; i < k; ++i) {
-    const Vector3& a = p.Vertex(loop[i]);
-    const Vector3& b = p.Vertex(loop[(i + 1) % k]);
-    Vector3 en = glm::cross(b - a, n);
-    const float len2 = glm::dot(en, en);
-    if (len2 < 1e-20f)
-      continue;
-    en /= std::sqrt(len2);
-    if (glm::dot(en, mid - a) > 0.f)
-      en = -en;
-    if (glm::dot(en, q - a) > tol)
+    // A zero normal (an edge of no length) never refuses.
+    if (glm::dot(en[i], q - p.Vertex(loop[i])) > tol)
       return false;
   }
   return true;
@@ -163,15 +151,13 @@ bool Average(const Vector3* pts, int k, Vector3& out) {
   return true;
 }
 
-/// Where a sphere of radius r moving from c along the unit dir first meets the edge a-b, when
-/// that is before `before` (infinity otherwise); the normal is only worked out then.
-float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const Vector3& b, float r,
-                  float before, Vector3& normal) {
-  const Vector3 ab = b - a;
-  const float len = glm::length(ab);
+/// Where a sphere of radius r moving from c along the unit dir first meets the edge from a along
+/// the unit u over len, when that is before `before` (infinity otherwise); the normal is only
+/// worked out then.
+float RayCylinder(const Vector3& c, const Vector3& dir, const Vector3& a, const Vector3& u,
+                  float len, float r, float before, Vector3& normal) {
   if (len < 1e-12f)
     return kInf;
-  const Vector3 u = ab / len;
   const Vector3 m = c - a;
   const Vector3 dp = dir - u * glm::dot(dir, u);
   const Vector3 mp = m - u * glm::dot(m, u);
@@ -212,6 +198,7 @@ float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r,
 }  // namespace
 
 void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, const Matrix4& m) {
+  featuresCached_ = false;
   n_ = count;
   valid_ = false;
   parallelepiped_ = false;
@@ -234,6 +221,7 @@ void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quater
   // The general build, without its searches: a query box is made for every query.
   const Vector3 ax[3] = {rotation * Vector3(1.f, 0.f, 0.f), rotation * Vector3(0.f, 1.f, 0.f),
                          rotation * Vector3(0.f, 0.f, 1.f)};
+  featuresCached_ = false;
   n_ = 4;
   verts_.resize(8);
   planes_.resize(6);
@@ -354,6 +342,44 @@ void ConvexPiece::Edge(int e, int& a, int& b) const {
     a = e, b = n + (e - n + 1) % n;
   } else {
     a = e - 2 * n, b = e - n;
+  }
+}
+
+void ConvexPiece::BuildFeatureCache() const {
+  featuresCached_ = true;
+  int loop[kMaxClip];
+  faceEdgeFirst_.resize(std::size_t(FaceCount()));
+  faceEdgeNormals_.clear();
+  for (int f = 0; f < FaceCount(); ++f) {
+    faceEdgeFirst_[std::size_t(f)] = int(faceEdgeNormals_.size());
+    const int k = FaceLoop(f, loop);
+    const Vector3& n = planes_[std::size_t(f)].n;
+    Vector3 mid{0.f};
+    for (int i = 0; i < k; ++i)
+      mid += verts_[std::size_t(loop[i])];
+    mid /= float(k);
+    for (int i = 0; i < k; ++i) {
+      const Vector3& a = verts_[std::size_t(loop[i])];
+      const Vector3& b = verts_[std::size_t(loop[(i + 1) % k])];
+      Vector3 en = glm::cross(b - a, n);
+      const float len2 = glm::dot(en, en);
+      if (len2 < 1e-20f) {
+        faceEdgeNormals_.emplace_back(0.f);
+        continue;
+      }
+      en /= std::sqrt(len2);
+      if (glm::dot(en, mid - a) > 0.f)
+        en = -en;
+      faceEdgeNormals_.push_back(en);
+    }
+  }
+  edgeFrames_.resize(std::size_t(EdgeCount()));
+  for (int e = 0; e < EdgeCount(); ++e) {
+    int a, b;
+    Edge(e, a, b);
+    const Vector3 ab = verts_[std::size_t(b)] - verts_[std::size_t(a)];
+    const float len = glm::length(ab);
+    edgeFrames_[std::size_t(e)] = len < 1e-12f ? Vector4(0.f) : Vector4(ab / len, len);
   }
 }
 
@@ -615,7 +641,8 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
       continue;
     int a, b;
     p.Edge(e, a, b);
-    const float t = RayCylinder(c, dir, p.Vertex(a), p.Vertex(b), rr, best, n);
+    const Vector4& frame = p.EdgeFrame(e);
+    const float t = RayCylinder(c, dir, p.Vertex(a), Vector3(frame), frame.w, rr, best, n);
     if (t < best)
       best = t, bestNormal = n;
   }

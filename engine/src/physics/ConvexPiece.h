@@ -85,9 +85,27 @@ class ConvexPiece {
   std::span<const Vector3> FaceAxes() const { return faceAxes_; }
   std::span<const Vector3> EdgeAxes() const { return edgeAxes_; }
 
+  /// Per edge of FaceLoop(f), in its order: the unit normal in the face's plane pointing out of
+  /// the face (zero for an edge of no length). Worked out on first use after a build.
+  const Vector3* FaceEdgeNormals(int f) const {
+    CacheFeatures();
+    return faceEdgeNormals_.data() + faceEdgeFirst_[std::size_t(f)];
+  }
+  /// Edge e's unit direction (xyz, zero for an edge of no length) and length (w). Worked out on
+  /// first use after a build.
+  const Vector4& EdgeFrame(int e) const {
+    CacheFeatures();
+    return edgeFrames_[std::size_t(e)];
+  }
+
  private:
   void Finish();
   void ProjectRing(const Vector3& axis, float& lo, float& hi) const;
+  void CacheFeatures() const {
+    if (!featuresCached_)
+      BuildFeatureCache();
+  }
+  void BuildFeatureCache() const;
 
   // What the overlap tests read first, then the rest.
   int n_ = 0;
@@ -105,6 +123,12 @@ class ConvexPiece {
   SmallVector<Vector3, kRing + 1> edgeAxes_;
   SmallVector<Plane, kRing + 2> planes_;
   SmallVector<Vector3, 2 * kRing> verts_;
+  // What sphere sweeps and point distances test per face edge and per edge, kept from their
+  // first use until the next build.
+  mutable bool featuresCached_ = false;
+  mutable std::vector<Vector3> faceEdgeNormals_;
+  mutable std::vector<int> faceEdgeFirst_;  // per face: its first entry in faceEdgeNormals_
+  mutable std::vector<Vector4> edgeFrames_;
 };
 
 /// Whether two pieces overlap by more than kContactSlop.

@@ -91,6 +91,7 @@ struct PhysicsWorld::Impl {
     std::vector<ConvexPiece> pieces;
     Aabb bounds = EmptyBox();
     std::uint32_t shapeVersion = 0;
+    bool trigger = false;  // the collider's flag when the shape was read
   };
   struct Pair {
     std::uint64_t a = 0, b = 0;  // serials, a < b
@@ -173,6 +174,7 @@ struct PhysicsWorld::Impl {
     w.transform = &t;
     w.transformCount = t.ChangeCount();
     e.shapeVersion = e.collider->ShapeVersion();
+    e.trigger = e.collider->IsTrigger();
     const std::vector<LocalPrism>& prisms = e.collider->LocalPrisms();
     e.pieces.resize(prisms.size());
     std::size_t kept = 0;
@@ -244,13 +246,14 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  /// Whether queries see entry i: it has a volume, is on a layer of `mask` (read from the synced
-  /// masks, not through the collider's object) and is no trigger unless triggers are asked for.
+  /// Whether queries see entry i: it has a volume, is on a layer of `mask` and is no trigger
+  /// unless triggers are asked for (layer bits and flag as synced, not read through the
+  /// collider and its object).
   bool AcceptsAt(std::size_t i, std::uint32_t mask, TriggerQuery triggers) const {
     const Entry& e = entries[i];
     if (!(mask & masks[i]) || e.pieces.empty())
       return false;
-    return !(triggers == TriggerQuery::Ignore && e.collider->IsTrigger());
+    return !(triggers == TriggerQuery::Ignore && e.trigger);
   }
 
   /// The broad phase skips the colliders on no layer of `mask` (AcceptsAt refuses them anyway).

@@ -1,6 +1,8 @@
 // What queries see: layer masks, enabled and active flags, triggers, and changes made earlier in
 // the same call (new, resized and moved colliders, moved parents, replaced transforms).
 
+#include <array>
+
 #include "PhysicsFixture.h"
 
 namespace kelvo::physics::test {
@@ -94,6 +96,20 @@ TEST_F(FilterTest, QueriesSeeChangesMadeEarlierInTheSameCall) {
   replaced->transform().SetPosition({8, 4, 0});
   EXPECT_FALSE(World().CheckBox({8, 0, 0}, Vector3(0.1f), kIdentity));
   EXPECT_TRUE(World().CheckBox({8, 4, 0}, Vector3(0.1f), kIdentity));
+
+  // A collider made a trigger and back, with nothing moving in between.
+  BoxCollider* flag = Box("flag", {0, -8, 0}, Vector3(1.f));
+  std::array<RaycastHit, 4> hits;
+  const auto seen = [&] {
+    RaycastHit hit;
+    return int(World().Raycast({0, -8, -5}, {0, 0, 1}, hit, 10.f)) +
+           World().SphereCastNonAlloc({0, -8, -5}, 0.2f, {0, 0, 1}, hits, 10.f);
+  };
+  EXPECT_EQ(seen(), 2);
+  flag->SetIsTrigger(true);
+  EXPECT_EQ(seen(), 0);
+  flag->SetIsTrigger(false);
+  EXPECT_EQ(seen(), 2);
 }
 
 TEST_F(FilterTest, DestroyedCollidersLeaveTheWorld) {
