@@ -834,15 +834,22 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     double kept = 1e9;
     bool swapNext = false;
     // A slot up to level 50 whose first round kept a try far off its figures has a second
-    // round, twice as long, with the middle levels' knobs (fewer, larger groups of shorter
-    // tapes); its pick replaces the first only where it misses less. The slots beyond were
-    // built from their first round alone and stay as they are.
+    // round with fewer, larger groups of shorter tapes (the middle levels' knobs; a hard
+    // level's own, shorter still); its pick replaces the first only where it misses less. The
+    // slots beyond were built from their first round alone and stay as they are.
     for (int round = 0; round < 2; ++round) {
       if (round == 1 && (position > kSecondRoundThrough || l.json.is_null() ||
                          !FarOff(l.figures, position, l.target)))
         break;
       const bool middleKnobs = round == 1 || position > 30;
-      const int from = round == 0 ? 0 : tries, to = round == 0 ? tries : 3 * tries;
+      // Few tries of a hard level land inside all three bounds: its second round is longer and
+      // measures more finalists again.
+      const bool hardRetry = round == 1 && l.hard;
+      const int from = round == 0 ? 0 : tries;
+      const int to = round == 0 ? tries : from + (hardRetry ? 5 : 2) * tries;
+      const std::size_t finalCount = l.hard ? kHardFinalists * (hardRetry ? 2 : 1) : kFinalists;
+      // The first round ends at its first try on target; the second only once every finalist
+      // is, since the few deals of a try's first measure flatter the best of many.
       double best = 1e9;
       // The closest tries, measured again over more deals before one is kept.
       std::vector<std::pair<double, Try>> finalists;
@@ -855,7 +862,13 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
           draft.hard = l.hard;
           int tapes, layers, decoys;
           double scale;
-          if (l.hard) {
+          if (hardRetry) {
+            // One or two groups of yet shorter tapes under more short free ones on top.
+            tapes = std::clamp(baseTapes + 6 + 3 * Index(knobs, 6), 15, 69);
+            layers = 1 + Index(knobs, 2);
+            decoys = 3 * (6 + Index(knobs, 5));
+            scale = 0.4 + 0.1 * Index(knobs, 3);
+          } else if (l.hard) {
             // Few large groups of short tapes, many of them: deep covers under a wide top,
             // where which tape waits in the holder decides the game.
             tapes = std::clamp(baseTapes + 6 + 3 * Index(knobs, 6), 15, 69);
@@ -910,9 +923,12 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
         }
         std::stable_sort(finalists.begin(), finalists.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (const std::size_t keep = l.hard ? kHardFinalists : kFinalists; finalists.size() > keep)
-          finalists.resize(keep);
-        best = finalists.empty() ? best : finalists.front().first;
+        if (finalists.size() > finalCount)
+          finalists.resize(finalCount);
+        if (!finalists.empty())
+          best = round == 0                      ? finalists.front().first
+                 : finalists.size() < finalCount ? best
+                                                 : finalists.back().first;
       }
       std::vector<LevelStats::Entry> entries;
       for (const auto& [miss, tr] : finalists)
