@@ -722,9 +722,6 @@ double Miss(const LevelStats::Figures& f, double visible, int position, double t
   // The level after a hard one is easier than it.
   if (PackGenerator::HardSlot(position - 1) && random <= previousRandom + 0.05)
     miss += 1.0;
-  // The autoplay bot must get through it with the extra box (a retry deals the same colours).
-  if (!f.greedyWinsWithExtraBox)
-    miss += 2.0;
   return miss;
 }
 
@@ -749,10 +746,10 @@ double PackGenerator::TargetRandom(int position) {
     base = 0.97;
   else if (position <= 20)
     base = 0.85 - 0.3 * (position - 11) / 9.0;
-  else if (position <= 80)
+  else if (position <= 70)
     base = 0.36 - 0.06 * (position - 21) / 59.0;
   else
-    base = 0.2 - 0.06 * (position - 81) / 39.0;
+    base = 0.29 - 0.08 * (position - 71) / 49.0;  // each block of ten below the one before
   if (HardSlot(position))
     return position >= 30 ? 0.08 : base * 0.6;
   if (HardSlot(position - 1))
@@ -824,8 +821,10 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     l.target = TargetRandom(position);
     const double t = static_cast<double>(position - 13) / (kPackSize - 13);
     const int baseTapes = 3 * static_cast<int>(std::lround((39 + 27 * t + (l.hard ? 3 : 0)) / 3.0));
+    // Late levels aim where few layouts reach: more tries there.
     const int tries = l.hard          ? options.hardTries
-                      : position > 80 ? options.tries * 3
+                      : position > 90 ? options.tries * 16
+                      : position > 70 ? options.tries * 8
                       : position > 30 ? options.tries * 3 / 2
                                       : options.tries;
     const double previous =
@@ -916,7 +915,9 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
         const std::vector<LevelStats::Figures> figures = LevelStats::Measure(entries, stats);
         for (std::size_t i = 0; i < batch.size(); ++i) {
           const LevelStats::Figures& f = figures[i];
-          if (!f.solvable[0] || !f.solvable[1])
+          // Never kept: a try not winnable at both passes, or one the autoplay bot cannot get
+          // through even with the extra box (a retry deals the same colours).
+          if (!f.solvable[0] || !f.solvable[1] || !f.greedyWinsWithExtraBox)
             continue;
           const double miss = Miss(f, batch[i].visible, position, l.target, previous);
           finalists.emplace_back(miss, std::move(batch[i]));
