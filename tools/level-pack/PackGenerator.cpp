@@ -616,7 +616,8 @@ std::string LevelName(int position) {
 }
 
 constexpr std::size_t kFinalists = 6, kHardFinalists = 16;
-/// The last slot that may have a second round of tries.
+/// The last slot that may have the second round below; a hard level beyond it outside its bounds
+/// has a plain one.
 constexpr int kSecondRoundThrough = 50;
 
 /// One try of a slot: its JSON and the model read through the engine at the slot's index.
@@ -749,7 +750,7 @@ double PackGenerator::TargetRandom(int position) {
   else if (position <= 70)
     base = 0.36 - 0.06 * (position - 21) / 59.0;
   else
-    base = 0.29 - 0.08 * (position - 71) / 49.0;  // each block of ten below the one before
+    base = 0.275 - 0.125 * (position - 71) / 49.0;  // each block of ten below the one before
   if (HardSlot(position))
     return position >= 30 ? 0.08 : base * 0.6;
   if (HardSlot(position - 1))
@@ -822,11 +823,12 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     const double t = static_cast<double>(position - 13) / (kPackSize - 13);
     const int baseTapes = 3 * static_cast<int>(std::lround((39 + 27 * t + (l.hard ? 3 : 0)) / 3.0));
     // Late levels aim where few layouts reach: more tries there.
-    const int tries = l.hard          ? options.hardTries
-                      : position > 90 ? options.tries * 16
-                      : position > 70 ? options.tries * 8
-                      : position > 30 ? options.tries * 3 / 2
-                                      : options.tries;
+    const int tries = l.hard           ? options.hardTries
+                      : position > 110 ? options.tries * 32
+                      : position > 100 ? options.tries * 24
+                      : position > 70  ? options.tries * 16
+                      : position > 30  ? options.tries * 3 / 2
+                                       : options.tries;
     const double previous =
         out[static_cast<std::size_t>(position - 2)].figures.Win(Bot::Kind::Random);
     kelvo::RandomStream knobs(7919 * position + 17);
@@ -835,15 +837,17 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
     // A slot up to level 50 whose first round kept a try far off its figures has a second
     // round with fewer, larger groups of shorter tapes (the middle levels' knobs; a hard
     // level's own, shorter still); its pick replaces the first only where it misses less. The
-    // slots beyond were built from their first round alone and stay as they are.
+    // slots beyond were built from their first round alone and stay as they are, but for a
+    // hard level outside its bounds: its second round is twice as long with its own knobs.
     for (int round = 0; round < 2; ++round) {
-      if (round == 1 && (position > kSecondRoundThrough || l.json.is_null() ||
+      if (round == 1 && ((position > kSecondRoundThrough && !l.hard) || l.json.is_null() ||
                          !FarOff(l.figures, position, l.target)))
         break;
       const bool middleKnobs = round == 1 || position > 30;
       // Few tries of a hard level land inside all three bounds: its second round is longer and
       // measures more finalists again.
-      const bool hardRetry = round == 1 && l.hard;
+      const bool lateHard = round == 1 && position > kSecondRoundThrough;
+      const bool hardRetry = round == 1 && l.hard && !lateHard;
       const int from = round == 0 ? 0 : tries;
       const int to = round == 0 ? tries : from + (hardRetry ? 5 : 2) * tries;
       const std::size_t finalCount = l.hard ? kHardFinalists * (hardRetry ? 2 : 1) : kFinalists;
@@ -927,7 +931,7 @@ bool PackGenerator::Build(Pellora::Authoring::LevelSession& session,
         if (finalists.size() > finalCount)
           finalists.resize(finalCount);
         if (!finalists.empty())
-          best = round == 0                      ? finalists.front().first
+          best = round == 0 || lateHard          ? finalists.front().first
                  : finalists.size() < finalCount ? best
                                                  : finalists.back().first;
       }

@@ -5,16 +5,16 @@
 // tools' bots over many colour deals at the slot's own index and solved at its first two passes,
 // and the try nearest the slot's target figures is kept.
 //
-// The curve: a hard level (the "HARD LEVEL" banner) every tenth level from the 15th; the
-// random player's win rate falls from the starters' near 1 to about 0.36 at level 21 and 0.3 at
-// level 70, then by about 0.016 a block of ten to about 0.21 at level 120, so that each block's
-// median lies below the one before; a hard level from 30 on is one a random player seldom wins
-// (at most 0.2) and the greedy one often loses (at most 0.6), while the careful (lookahead) player
-// almost always wins (at least 0.8), all over the game's own colour deals; the level after a hard
-// one is easier. A try is kept only when the autoplay bot, buying the extra box in a dead end,
-// wins its first deal. Difficulty comes only from the tapes: how many, in how many layouter
-// groups, how they cover each other, and how many free short tapes lie on top (the deal reaches
-// those late).
+// The curve: a hard level (the "HARD LEVEL" banner) every tenth level from the 15th; the random
+// player's win rate falls from the starters' near 1 to about 0.36 at level 21 and 0.3 at level 70,
+// then from 0.275 by 0.025 a block of ten to 0.15 at level 120, so that each block's median lies
+// below the one before (many more tries late in the pack, where few layouts reach); a hard level
+// from 30 on is one a random player seldom wins (at most 0.2) and the greedy one often loses (at
+// most 0.6), while the careful (lookahead) player almost always wins (at least 0.8), all over the
+// game's own colour deals; the level after a hard one is easier. A try is kept only when the
+// autoplay bot, buying the extra box in a dead end, wins its first deal. Difficulty comes only from
+// the tapes: how many, in how many layouter groups, how they cover each other, and how many free
+// short tapes lie on top (the deal reaches those late).
 
 #include <cstdint>
 #include <string>
