@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "game/board/Picture.h"
@@ -89,14 +90,33 @@ void Stickable::LinkClosures(const std::vector<Stickable*>& stickables) {
   // (what its dependent list holds already counts as reached; a cycle in bad data ends). The
   // walks mark the list's stickables with a stamp each and keep the few reached stickables of
   // other lists aside; the depended lists are filled afterwards, in list order, each reserved
-  // once.
+  // once. The list's over links are resolved to positions once, up front: the walks follow each
+  // link many times.
   const StickableIndex indexOf(stickables);
   const std::size_t n = stickables.size();
+  std::vector<std::size_t> linksFrom(n + 1, 0);   // position k's links: [linksFrom[k], [k + 1])
+  std::vector<std::pair<Stickable*, int>> links;  // target (null: gone) and its position or -1
+  for (std::size_t k = 0; k < n; ++k) {
+    if (const Stickable* s = stickables[k])
+      linksFrom[k + 1] = s->overStickables.size();
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    linksFrom[k + 1] += linksFrom[k];
+  links.reserve(linksFrom[n]);
+  for (const Stickable* s : stickables) {
+    if (!s)
+      continue;
+    for (const auto& r : s->overStickables) {
+      Stickable* y = r.Get();
+      links.emplace_back(y, y ? indexOf(y) : -1);
+    }
+  }
+
   std::vector<std::uint32_t> reachedBy(n, 0);
   std::vector<const Stickable*> reachedElsewhere;
   std::uint32_t walk = 0;
-  const auto reach = [&](const Stickable* s) {
-    if (const int i = indexOf(s); i >= 0) {
+  const auto reach = [&](const Stickable* s, int i) {
+    if (i >= 0) {
       if (reachedBy[static_cast<std::size_t>(i)] == walk)
         return false;
       reachedBy[static_cast<std::size_t>(i)] = walk;
@@ -108,9 +128,16 @@ void Stickable::LinkClosures(const std::vector<Stickable*>& stickables) {
     return true;
   };
 
+  // The walk's stack: a node, its position (-1: not in the list, its links read from it) and its
+  // next link.
+  struct Step {
+    Stickable* node;
+    int at;
+    std::size_t link;
+  };
   std::vector<Stickable*> reached;                            // every walk's finds, in walk order
   std::vector<std::pair<std::size_t, std::size_t>> walks(n);  // each walk's range in `reached`
-  std::vector<std::pair<Stickable*, std::size_t>> path;       // the walk's stack: node, next link
+  std::vector<Step> path;
   std::vector<int> dependedAdded(n, 0);
   for (std::size_t k = 0; k < n; ++k) {
     Stickable* s = stickables[k];
@@ -120,24 +147,36 @@ void Stickable::LinkClosures(const std::vector<Stickable*>& stickables) {
     reachedElsewhere.clear();
     for (const auto& d : s->dependentStickables) {
       if (const Stickable* known = d.Get())
-        reach(known);
+        reach(known, indexOf(known));
     }
     const std::size_t first = reached.size();
-    path.emplace_back(s, 0);
+    path.push_back({s, static_cast<int>(k), 0});
     while (!path.empty()) {
-      Stickable* x = path.back().first;
-      const std::size_t link = path.back().second++;
-      if (link >= x->overStickables.size()) {
-        path.pop_back();
-        continue;
+      Step& top = path.back();
+      Stickable* y = nullptr;
+      int yAt = -1;
+      if (top.at >= 0) {
+        const std::size_t l = linksFrom[static_cast<std::size_t>(top.at)] + top.link;
+        if (l >= linksFrom[static_cast<std::size_t>(top.at) + 1]) {
+          path.pop_back();
+          continue;
+        }
+        ++top.link;
+        std::tie(y, yAt) = links[l];
+      } else {
+        if (top.link >= top.node->overStickables.size()) {
+          path.pop_back();
+          continue;
+        }
+        y = top.node->overStickables[top.link++].Get();
+        yAt = y ? indexOf(y) : -1;
       }
-      Stickable* y = x->overStickables[link].Get();
-      if (!y || !reach(y))
+      if (!y || !reach(y, yAt))
         continue;
       reached.push_back(y);
-      if (const int i = indexOf(y); i >= 0)
-        ++dependedAdded[static_cast<std::size_t>(i)];
-      path.emplace_back(y, 0);
+      if (yAt >= 0)
+        ++dependedAdded[static_cast<std::size_t>(yAt)];
+      path.push_back({y, yAt, 0});
     }
     walks[k] = {first, reached.size()};
     s->dependentStickables.reserve(s->dependentStickables.size() + reached.size() - first);
