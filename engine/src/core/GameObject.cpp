@@ -8,8 +8,11 @@
 
 namespace kelvo {
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
+
+GameObject::GameObject(std::string name, std::size_t components) {
   name_ = std::move(name);
+  components_.reserve(components);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->gameObject_ = this;
@@ -312,7 +315,7 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
   for (const auto& child : from.children_) {
     if (child->destroying_)
       continue;
-    auto copy = std::make_unique<GameObject>(child->Name());
+    std::unique_ptr<GameObject> copy(new GameObject(child->Name(), child->components_.size()));
     copy->parent_ = &to;
     GameObject& ref = *copy;
     to.children_.push_back(std::move(copy));
@@ -321,7 +324,7 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
 }
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& original, RefMap& map) {
-  auto copy = std::make_unique<GameObject>(original.Name());
+  std::unique_ptr<GameObject> copy(new GameObject(original.Name(), original.components_.size()));
   // One pass to size the map and the list: a level copies thousands of objects.
   std::size_t objects = 0, components = 0;
   const auto count = [&](const auto& self, const GameObject& g) -> void {

@@ -145,6 +145,8 @@ class GameObject final : public Object {
   friend class Component;
   friend std::unique_ptr<GameObject> CloneTree(const GameObject&, RefMap&);
 
+  /// An object with room for `components` components (its transform among them), for copies.
+  GameObject(std::string name, std::size_t components);
   static void CloneInto(const GameObject& from, GameObject& to, RefMap& map,
                         std::vector<Component*>& made);
   void AttachComponent(std::unique_ptr<Component> c);
