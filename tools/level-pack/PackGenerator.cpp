@@ -718,7 +718,10 @@ double Miss(const LevelStats::Figures& f, double visible, int position, double t
     if (random > 0.2 || greedy > 0.6 || lookahead < 0.8)
       miss += 5.0;
   } else {
-    miss += std::abs(random - target) + 2 * std::max(0.0, 0.9 - lookahead);
+    // Levels 111-114 aim where the careful player slips a little more often: the last block's
+    // median falls below the one before only so.
+    const double careful = position > 110 && position < 115 ? 0.85 : 0.9;
+    miss += std::abs(random - target) + 2 * std::max(0.0, careful - lookahead);
   }
   // The level after a hard one is easier than it.
   if (PackGenerator::HardSlot(position - 1) && random <= previousRandom + 0.05)
