@@ -98,24 +98,8 @@ class Component : public Object {
 
 }  // namespace kelvo
 
-/// Declares a component class: its type entry (found once: the registry keeps its entries for the
-/// whole run), base and copy for Instantiate. Leaves the access at `public:`. `Type` must be
-/// copy-constructible (write a copy constructor where a member is not).
-#define KELVO_COMPONENT(Type_, Base_)                                                        \
- public:                                                                                     \
-  using Base = Base_;                                                                        \
-  static ::kelvo::ComponentType& StaticType() {                                              \
-    static ::kelvo::ComponentType& type = ::kelvo::TypeRegistry::Instance().TypeOf<Type_>(); \
-    return type;                                                                             \
-  }                                                                                          \
-  const ::kelvo::ComponentType& Type() const override {                                      \
-    return StaticType();                                                                     \
-  }                                                                                          \
-  std::unique_ptr<::kelvo::Component> Clone() const override {                               \
-    return std::make_unique<Type_>(*this);                                                   \
-  }
-
-/// For abstract component bases: a type entry and base, no copy.
+/// For abstract component bases: a type entry (found once: the registry keeps its entries for
+/// the whole run) and base, no copy. Leaves the access at `public:`.
 #define KELVO_ABSTRACT_COMPONENT(Type_, Base_)                                               \
  public:                                                                                     \
   using Base = Base_;                                                                        \
@@ -125,4 +109,13 @@ class Component : public Object {
   }                                                                                          \
   const ::kelvo::ComponentType& Type() const override {                                      \
     return StaticType();                                                                     \
+  }
+
+/// Declares a component class: its type entry, base and copy for Instantiate. Leaves the access
+/// at `public:`. `Type` must be copy-constructible (write a copy constructor where a member is
+/// not).
+#define KELVO_COMPONENT(Type_, Base_)                          \
+  KELVO_ABSTRACT_COMPONENT(Type_, Base_)                       \
+  std::unique_ptr<::kelvo::Component> Clone() const override { \
+    return std::make_unique<Type_>(*this);                     \
   }
