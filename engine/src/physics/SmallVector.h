@@ -62,9 +62,10 @@ class SmallVector {
   }
 
  private:
+  // The in-place storage comes first: data_ points into it from construction on.
+  std::array<T, N> inline_{};
   T* data_ = inline_.data();
   std::size_t size_ = 0;
-  std::array<T, N> inline_{};
   std::vector<T> heap_;
 };
 
