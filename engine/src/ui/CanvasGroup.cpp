@@ -27,20 +27,20 @@ void ForEachGroup(const GameObject& object, Fn&& fn) {
 }  // namespace
 
 // Ray casting caches its walk of a canvas (Scene::StructureVersion): these flags are part of it.
-void CanvasGroup::SetBlocksRaycasts(bool v) {
-  if (blocksRaycasts_ == v)
+void CanvasGroup::SetRaycastFlag(bool& flag, bool v) {
+  if (flag == v)
     return;
-  blocksRaycasts_ = v;
+  flag = v;
   if (HasGameObject() && gameObject().GetScene())
     gameObject().GetScene()->MarkStructureChanged();
 }
 
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+  SetRaycastFlag(blocksRaycasts_, v);
+}
+
 void CanvasGroup::SetIgnoreParentGroups(bool v) {
-  if (ignoreParentGroups_ == v)
-    return;
-  ignoreParentGroups_ = v;
-  if (HasGameObject() && gameObject().GetScene())
-    gameObject().GetScene()->MarkStructureChanged();
+  SetRaycastFlag(ignoreParentGroups_, v);
 }
 
 float CanvasGroup::GroupAlpha(const GameObject& object) {

@@ -32,6 +32,8 @@ class CanvasGroup : public Component {
 
  private:
   friend void RegisterTypes();
+  /// Sets one of the flags the ray caster's cached walk depends on.
+  void SetRaycastFlag(bool& flag, bool v);
   float alpha_ = 1.f;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
