@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 
 namespace kelvo::physics::detail {
 
 namespace {
 
 constexpr int kBins = 12;
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 Aabb EmptyBox() {
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  return {Vector3(inf), Vector3(-inf)};
+  return {Vector3(kInf), Vector3(-kInf)};
 }
 
 /// Half the surface area; flat boxes (the board's slabs) still compare by their faces.
@@ -40,176 +41,225 @@ float SortKey(float v) {
 void Bvh::Build(const std::vector<Aabb>& boxes) {
   nodes_.clear();
   removed_ = 0;
-  items_.resize(boxes.size());
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    items_[i] = int(i);
-  itemBoxes_.clear();
-  itemMasks_.clear();
-  leafAt_.assign(boxes.size(), -1);
-  positionOf_.assign(boxes.size(), -1);
+  built_ = int(boxes.size());
+  order_.resize(boxes.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  where_.assign(boxes.size(), Place{});
   if (boxes.empty())
     return;
-  nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
-  BuildRange(boxes, 0, int(boxes.size()), 0);
-  itemBoxes_.resize(items_.size());
-  itemMasks_.assign(items_.size(), ~0u);
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    itemBoxes_[i] = boxes[std::size_t(items_[i])];
-    positionOf_[std::size_t(items_[i])] = int(i);
-  }
+  nodes_.reserve(boxes.size() / 2 + 1);
+  BuildNode(boxes, 0, int(boxes.size()), 0);
 }
 
-int Bvh::BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth) {
+int Bvh::BuildNode(const std::vector<Aabb>& boxes, int first, int count, int depth) {
   const int index = int(nodes_.size());
-  nodes_.emplace_back();
+  Node empty;
+  empty.minX = empty.minY = empty.minZ = Splat(kInf);
+  empty.maxX = empty.maxY = empty.maxZ = Splat(-kInf);
+  empty.mask = LaneMasks{0, 0, 0, 0};
+  std::fill(std::begin(empty.child), std::end(empty.child), kEmptyLane);
+  nodes_.push_back(empty);
+
+  // The lanes: the items themselves when they fit, else the range split again and again, the
+  // part of largest area first (of most items below kSahDepth, where splits are medians).
+  std::array<Range, kWidth> lanes;
+  int n = 0;
+  if (count <= kWidth) {
+    for (int i = 0; i < count; ++i)
+      lanes[std::size_t(n++)] = {first + i, 1, 0.f};
+  } else {
+    const bool median = depth >= kSahDepth;
+    lanes[std::size_t(n++)] = RangeOf(boxes, first, count);
+    while (n < kWidth) {
+      int pick = -1;
+      for (int k = 0; k < n; ++k) {
+        const Range& r = lanes[std::size_t(k)];
+        if (r.count < 2)
+          continue;
+        if (pick < 0 || (median ? r.count > lanes[std::size_t(pick)].count
+                                : r.area > lanes[std::size_t(pick)].area)) {
+          pick = k;
+        }
+      }
+      if (pick < 0)
+        break;
+      const Range r = lanes[std::size_t(pick)];
+      const int half = Split(boxes, r.first, r.count, median);
+      lanes[std::size_t(pick)] = RangeOf(boxes, r.first, half);
+      lanes[std::size_t(n++)] = RangeOf(boxes, r.first + half, r.count - half);
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    const Range& r = lanes[std::size_t(k)];
+    if (r.count == 1) {
+      const int item = order_[std::size_t(r.first)];
+      SetLane(nodes_[std::size_t(index)], k, boxes[std::size_t(item)], ~0u);
+      nodes_[std::size_t(index)].child[k] = ~item;
+      where_[std::size_t(item)] = {index, k};
+      continue;
+    }
+    const int child = BuildNode(boxes, r.first, r.count, depth + 1);
+    nodes_[std::size_t(child)].parent = index;
+    nodes_[std::size_t(child)].lane = k;
+    nodes_[std::size_t(index)].child[k] = child;
+    FitIntoParent(child);
+  }
+  return index;
+}
+
+Bvh::Range Bvh::RangeOf(const std::vector<Aabb>& boxes, int first, int count) const {
   Aabb box = EmptyBox();
+  for (int i = first; i < first + count; ++i)
+    box.Grow(boxes[std::size_t(order_[std::size_t(i)])]);
+  return {first, count, HalfArea(box)};
+}
+
+int Bvh::Split(const std::vector<Aabb>& boxes, int first, int count, bool median) {
   Aabb centres = EmptyBox();
   for (int i = first; i < first + count; ++i) {
-    const Aabb& b = boxes[std::size_t(items_[i])];
-    box.Grow(b);
-    const Vector3 c = b.Centre();
+    const Vector3 c = boxes[std::size_t(order_[std::size_t(i)])].Centre();
     centres.Grow({c, c});
   }
-  nodes_[index].box = box;
-  if (count <= kLeafSize || depth >= kMaxDepth / 2 - 1) {
-    nodes_[index].first = first;
-    nodes_[index].count = count;
-    for (int i = first; i < first + count; ++i)
-      leafAt_[std::size_t(i)] = index;
-    return index;
-  }
+  int* const begin = order_.data() + first;
+  int* const end = begin + count;
 
   // Binned surface-area split; a median split where the bins cannot separate the centres.
-  float bestCost = std::numeric_limits<float>::infinity();
+  float bestCost = kInf;
   int bestAxis = -1, bestBin = 0;
-  for (int axis = 0; axis < 3; ++axis) {
+  for (int axis = 0; axis < 3 && !median; ++axis) {
     const float lo = centres.min[axis], extent = centres.max[axis] - lo;
     if (!(extent > 1e-9f))
       continue;
     std::array<Aabb, kBins> bin;
     std::array<int, kBins> n{};
     bin.fill(EmptyBox());
-    for (int i = first; i < first + count; ++i) {
-      const Aabb& b = boxes[std::size_t(items_[i])];
+    for (const int* it = begin; it != end; ++it) {
+      const Aabb& b = boxes[std::size_t(*it)];
       const int k = BinOf(b.Centre()[axis], lo, extent);
-      bin[k].Grow(b);
-      ++n[k];
+      bin[std::size_t(k)].Grow(b);
+      ++n[std::size_t(k)];
     }
     std::array<float, kBins> rightCost{};
     Aabb acc = EmptyBox();
     int m = 0;
     for (int k = kBins - 1; k > 0; --k) {
-      acc.Grow(bin[k]);
-      m += n[k];
-      rightCost[k] = m > 0 ? HalfArea(acc) * float(m) : 0.f;
+      acc.Grow(bin[std::size_t(k)]);
+      m += n[std::size_t(k)];
+      rightCost[std::size_t(k)] = m > 0 ? HalfArea(acc) * float(m) : 0.f;
     }
     acc = EmptyBox();
     m = 0;
     for (int k = 0; k < kBins - 1; ++k) {
-      acc.Grow(bin[k]);
-      m += n[k];
+      acc.Grow(bin[std::size_t(k)]);
+      m += n[std::size_t(k)];
       if (m == 0 || m == count)
         continue;
-      const float cost = HalfArea(acc) * float(m) + rightCost[k + 1];
+      const float cost = HalfArea(acc) * float(m) + rightCost[std::size_t(k) + 1];
       if (cost < bestCost)
         bestCost = cost, bestAxis = axis, bestBin = k;
     }
   }
-  int half = count / 2;
   if (bestAxis >= 0) {
     const float lo = centres.min[bestAxis], extent = centres.max[bestAxis] - lo;
-    auto* mid = std::partition(items_.data() + first, items_.data() + first + count, [&](int it) {
+    const int* mid = std::partition(begin, end, [&](int it) {
       const float c = boxes[std::size_t(it)].Centre()[bestAxis];
       return BinOf(c, lo, extent) <= bestBin;
     });
-    half = int(mid - (items_.data() + first));
+    const int half = int(mid - begin);
+    if (half > 0 && half < count)
+      return half;
   }
-  if (half <= 0 || half >= count) {
-    const Vector3 extent = centres.max - centres.min;
-    const int axis =
-        extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    half = count / 2;
-    std::nth_element(
-        items_.begin() + first, items_.begin() + first + half, items_.begin() + first + count,
-        [&](int a, int b) {
-          return SortKey(boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis]) <
-                 SortKey(boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis]);
-        });
-  }
-  const int left = BuildRange(boxes, first, half, depth + 1);
-  const int right = BuildRange(boxes, first + half, count - half, depth + 1);
-  nodes_[index].left = left;
-  nodes_[index].right = right;
-  nodes_[left].parent = index;
-  nodes_[right].parent = index;
-  return index;
+  const Vector3 extent = centres.max - centres.min;
+  const int axis =
+      extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  const int half = count / 2;
+  std::nth_element(begin, begin + half, end, [&](int a, int b) {
+    return SortKey(boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis]) <
+           SortKey(boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis]);
+  });
+  return half;
 }
 
-void Bvh::Refit(const std::vector<Aabb>& boxes) {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    itemBoxes_[i] = items_[i] >= 0 ? boxes[std::size_t(items_[i])] : EmptyBox();
-  for (std::size_t k = nodes_.size(); k-- > 0;)
-    Fit(nodes_[k]);
+void Bvh::SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask) {
+  node.minX[lane] = box.min.x;
+  node.minY[lane] = box.min.y;
+  node.minZ[lane] = box.min.z;
+  node.maxX[lane] = box.max.x;
+  node.maxY[lane] = box.max.y;
+  node.maxZ[lane] = box.max.z;
+  node.mask[lane] = mask;
 }
 
-void Bvh::SetMasks(const std::vector<std::uint32_t>& masks) {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    itemMasks_[i] = items_[i] >= 0 ? masks[std::size_t(items_[i])] : 0u;
-  for (std::size_t k = nodes_.size(); k-- > 0;)
-    Fit(nodes_[k]);
-}
-
-void Bvh::Fit(Node& node) const {
+void Bvh::FitIntoParent(int k) {
+  const Node& node = nodes_[std::size_t(k)];
+  if (node.parent < 0)
+    return;
   Aabb box = EmptyBox();
   std::uint32_t mask = 0;
-  if (node.count > 0) {
-    for (int i = node.first; i < node.first + node.count; ++i) {
-      box.Grow(itemBoxes_[std::size_t(i)]);
-      mask |= itemMasks_[std::size_t(i)];
-    }
-  } else {
-    box = nodes_[std::size_t(node.left)].box;
-    box.Grow(nodes_[std::size_t(node.right)].box);
-    mask = nodes_[std::size_t(node.left)].mask | nodes_[std::size_t(node.right)].mask;
+  for (int lane = 0; lane < kWidth; ++lane) {
+    box.Grow({{node.minX[lane], node.minY[lane], node.minZ[lane]},
+              {node.maxX[lane], node.maxY[lane], node.maxZ[lane]}});
+    mask |= node.mask[lane];
   }
-  node.box = box;
-  node.mask = mask;
+  SetLane(nodes_[std::size_t(node.parent)], node.lane, box, mask);
 }
 
 void Bvh::RefitUp(int k) {
   while (k >= 0) {
-    Node& node = nodes_[std::size_t(k)];
-    Fit(node);
-    k = node.parent;
+    FitIntoParent(k);
+    k = nodes_[std::size_t(k)].parent;
   }
+}
+
+void Bvh::Refit(const std::vector<Aabb>& boxes) {
+  for (std::size_t item = 0; item < where_.size(); ++item) {
+    const Place at = where_[item];
+    if (at.node >= 0) {
+      Node& node = nodes_[std::size_t(at.node)];
+      SetLane(node, at.lane, boxes[item], node.mask[at.lane]);
+    }
+  }
+  for (std::size_t k = nodes_.size(); k-- > 1;)
+    FitIntoParent(int(k));
+}
+
+void Bvh::SetMasks(const std::vector<std::uint32_t>& masks) {
+  for (std::size_t item = 0; item < where_.size(); ++item) {
+    const Place at = where_[item];
+    if (at.node >= 0)
+      nodes_[std::size_t(at.node)].mask[at.lane] = masks[item];
+  }
+  for (std::size_t k = nodes_.size(); k-- > 1;)
+    FitIntoParent(int(k));
 }
 
 void Bvh::Move(int item, const Aabb& box) {
-  if (item < 0 || std::size_t(item) >= positionOf_.size() || positionOf_[std::size_t(item)] < 0)
+  if (item < 0 || std::size_t(item) >= where_.size() || where_[std::size_t(item)].node < 0)
     return;
-  const std::size_t at = std::size_t(positionOf_[std::size_t(item)]);
-  itemBoxes_[at] = box;
-  RefitUp(leafAt_[at]);
+  const Place at = where_[std::size_t(item)];
+  Node& node = nodes_[std::size_t(at.node)];
+  SetLane(node, at.lane, box, node.mask[at.lane]);
+  RefitUp(at.node);
 }
 
 void Bvh::RemoveSwapLast(int item, int last) {
-  if (item < 0 || last < item || std::size_t(last) >= positionOf_.size())
+  if (item < 0 || last < item || std::size_t(last) >= where_.size())
     return;
-  const int at = positionOf_[std::size_t(item)];
-  if (at >= 0) {
-    items_[std::size_t(at)] = -1;
-    itemBoxes_[std::size_t(at)] = EmptyBox();
-    itemMasks_[std::size_t(at)] = 0;
+  const Place at = where_[std::size_t(item)];
+  if (at.node >= 0) {
+    Node& node = nodes_[std::size_t(at.node)];
+    SetLane(node, at.lane, EmptyBox(), 0u);
+    node.child[at.lane] = kEmptyLane;
     ++removed_;
-    RefitUp(leafAt_[std::size_t(at)]);
+    RefitUp(at.node);
   }
   if (last != item) {
-    const int moved = positionOf_[std::size_t(last)];
-    if (moved >= 0)
-      items_[std::size_t(moved)] = item;
-    positionOf_[std::size_t(item)] = moved;
+    const Place moved = where_[std::size_t(last)];
+    if (moved.node >= 0)
+      nodes_[std::size_t(moved.node)].child[moved.lane] = ~item;
+    where_[std::size_t(item)] = moved;
   }
-  positionOf_.pop_back();
+  where_.pop_back();
 }
 
 }  // namespace kelvo::physics::detail

@@ -1,10 +1,12 @@
 #pragma once
-// A bounding-volume tree over item boxes (item i = box i), built by binned surface-area splits
-// and refitted in place when boxes move: all at once, or one item at a time up its path to the
-// root. An item can also leave without a rebuild (its place stays empty until the next Build).
-// Parents come before their children in the node array. Every item carries a mask (all bits
-// until SetMasks) and every node the union of its items' masks, so a masked query skips the
-// subtrees that hold nothing it asks for.
+// A bounding-volume tree over item boxes (item i = box i), four children to a node, built by
+// binned surface-area splits and refitted in place when boxes move: all at once, or one item at a
+// time up its path to the root. An item can also leave without a rebuild (its place stays empty
+// until the next Build). A node holds its children's boxes side by side, so one visit tests all
+// four against a query together; a child is another node or an item, whose box sits in the lane
+// (a leaf test chases no pointer). Parents come before their children in the node array. Every
+// item carries a mask (all bits until SetMasks) and every lane the union of the masks under it,
+// so a masked query skips the subtrees that hold nothing it asks for.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +15,30 @@
 
 #include "physics/ConvexPiece.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace kelvo::physics::detail {
 
 class Bvh {
  public:
+  static constexpr int kWidth = 4;
+  /// Four floats or four lane flags (0 or all bits), one per child of a node.
+  using Lanes = float __attribute__((vector_size(16)));
+  using LaneFlags = std::int32_t __attribute__((vector_size(16)));
+  using LaneMasks = std::uint32_t __attribute__((vector_size(16)));
+
+  /// A node's children: their boxes and masks side by side. A child is a node (>= 0) or an item
+  /// (~item); an empty lane has an empty box and mask 0, so it passes no query.
+  struct alignas(16) Node {
+    Lanes minX, minY, minZ, maxX, maxY, maxZ;
+    LaneMasks mask;
+    int child[kWidth];
+    int parent = -1;
+    int lane = 0;  // which lane of the parent is this node
+  };
+
   void Build(const std::vector<Aabb>& boxes);
   /// Recomputes node boxes from the items' current boxes (same items as the last Build, less
   /// the removed ones).
@@ -27,9 +49,9 @@ class Bvh {
   /// boxes does).
   void RemoveSwapLast(int item, int last);
   /// Items numbered now (built in, less the removed ones).
-  int Items() const { return static_cast<int>(positionOf_.size()); }
+  int Items() const { return static_cast<int>(where_.size()); }
   /// Items built into the tree, and how many of them have been removed since.
-  int BuiltItems() const { return static_cast<int>(items_.size()); }
+  int BuiltItems() const { return built_; }
   int RemovedItems() const { return removed_; }
   /// Gives every item numbered now its mask (per item number) and the nodes their unions.
   void SetMasks(const std::vector<std::uint32_t>& masks);
@@ -38,25 +60,13 @@ class Bvh {
   /// `mask`.
   template <class F>
   void Query(const Aabb& box, F&& visit, std::uint32_t mask = ~0u) const {
-    if (nodes_.empty())
-      return;
-    int stack[kMaxDepth];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-      const Node& node = nodes_[stack[--top]];
-      if (!(node.mask & mask) || !node.box.Overlaps(box))
-        continue;
-      if (node.count > 0) {
-        for (int i = node.first; i < node.first + node.count; ++i) {
-          if ((itemMasks_[i] & mask) && itemBoxes_[i].Overlaps(box))
-            visit(items_[i]);
-        }
-      } else if (top + 2 <= kMaxDepth) {
-        stack[top++] = node.right;
-        stack[top++] = node.left;
-      }
-    }
+    const Lanes loX = Splat(box.min.x), loY = Splat(box.min.y), loZ = Splat(box.min.z);
+    const Lanes hiX = Splat(box.max.x), hiY = Splat(box.max.y), hiZ = Splat(box.max.z);
+    const auto overlaps = [&](const Node& n) {
+      return (n.minX <= hiX) & (n.maxX >= loX) & (n.minY <= hiY) & (n.maxY >= loY) &
+             (n.minZ <= hiZ) & (n.maxZ >= loZ);
+    };
+    Traverse(overlaps, visit, mask);
   }
 
   /// Calls visit(item) for every item whose box, grown by `grow`, the segment from `origin` along
@@ -64,94 +74,100 @@ class Bvh {
   template <class F>
   void QuerySegment(const Vector3& origin, const Vector3& dir, float length, const Vector3& grow,
                     F&& visit, std::uint32_t mask = ~0u) const {
-    if (nodes_.empty())
-      return;
     const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
-    if (dir.x == 0.f && dir.y == 0.f) {
-      // Along z alone (a tap's ray and sweep through the board): x and y are range tests. The
-      // same comparisons as the general test below, in the same order.
-      const auto alongZ = [&](const Aabb& b) {
-        if (origin.x < b.min.x - grow.x || origin.x > b.max.x + grow.x ||
-            origin.y < b.min.y - grow.y || origin.y > b.max.y + grow.y) {
-          return false;
-        }
-        float a = (b.min.z - grow.z - origin.z) * inv.z, c = (b.max.z + grow.z - origin.z) * inv.z;
-        if (a > c)
-          std::swap(a, c);
-        return !(std::max(0.f, a) > std::min(length, c));
-      };
-      Traverse(alongZ, visit, mask);
-      return;
-    }
-    const auto touches = [&](const Aabb& b) {
-      float t0 = 0.f, t1 = length;
+    const auto touches = [&](const Node& n) {
+      const Lanes* mins[3] = {&n.minX, &n.minY, &n.minZ};
+      const Lanes* maxs[3] = {&n.maxX, &n.maxY, &n.maxZ};
+      Lanes t0 = Splat(0.f), t1 = Splat(length);
+      LaneFlags outside = {0, 0, 0, 0};
       for (int k = 0; k < 3; ++k) {
-        const float lo = b.min[k] - grow[k], hi = b.max[k] + grow[k];
+        const Lanes lo = *mins[k] - Splat(grow[k]), hi = *maxs[k] + Splat(grow[k]);
+        const Lanes o = Splat(origin[k]);
         if (dir[k] == 0.f) {
-          if (origin[k] < lo || origin[k] > hi)
-            return false;
+          outside |= (o < lo) | (o > hi);
           continue;
         }
-        float a = (lo - origin[k]) * inv[k], c = (hi - origin[k]) * inv[k];
-        if (a > c)
-          std::swap(a, c);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1)
-          return false;
+        const Lanes a = (lo - o) * Splat(inv[k]), c = (hi - o) * Splat(inv[k]);
+        const LaneFlags swap = a > c;
+        const Lanes near = Select(swap, c, a), far = Select(swap, a, c);
+        // As std::max(t0, near) and std::min(t1, far): a NaN leaves the bound as it was.
+        t0 = Select(t0 < near, near, t0);
+        t1 = Select(far < t1, far, t1);
       }
-      return true;
+      return ~(outside | (t0 > t1));
     };
     Traverse(touches, visit, mask);
   }
 
  private:
-  static constexpr int kMaxDepth = 128;
-  static constexpr int kLeafSize = 8;
-  struct Node {
-    Aabb box;
-    int left = -1;
-    int right = -1;
-    int first = 0;
-    int count = 0;  // > 0: a leaf
-    int parent = -1;
-    std::uint32_t mask = ~0u;  // the union of the masks of the items under it
-  };
-  static float SafeInverse(float v) { return v == 0.f ? 0.f : 1.f / v; }
-  /// Calls visit(item) for every item whose box, and whose every enclosing node's box, passes
-  /// `test`, and whose mask shares a bit with `mask`.
+  // Deep enough for any build: splits turn to medians below kSahDepth, so no path is longer
+  // than kSahDepth + 16 nodes, each leaving at most three siblings on the stack.
+  static constexpr int kSahDepth = 24;
+  static constexpr int kStack = 3 * (kSahDepth + 17) + 1;
+  static constexpr int kEmptyLane = -0x7fffffff - 1;
+
+  static Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+  static Lanes Select(LaneFlags m, Lanes yes, Lanes no) {
+    return Lanes((LaneFlags(yes) & m) | (LaneFlags(no) & ~m));
+  }
+  static unsigned Bits(LaneFlags m) {
+#if defined(__SSE__)
+    return unsigned(_mm_movemask_ps(__m128(m)));
+#else
+    return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
+#endif
+  }
+  static float SafeInverse(float v) {
+    return v == 0.f ? 0.f : 1.f / v;
+  }
+
+  /// Calls visit(item) for every item in a lane that passes `test` (flags per lane of a node)
+  /// and shares a bit of `mask`, under lanes that all passed it too.
   template <class T, class F>
   void Traverse(const T& test, F& visit, std::uint32_t mask) const {
-    int stack[kMaxDepth];
+    if (nodes_.empty())
+      return;
+    const LaneMasks wanted = {mask, mask, mask, mask};
+    int stack[kStack];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-      const Node& node = nodes_[stack[--top]];
-      if (!(node.mask & mask) || !test(node.box))
-        continue;
-      if (node.count > 0) {
-        for (int i = node.first; i < node.first + node.count; ++i) {
-          if ((itemMasks_[i] & mask) && test(itemBoxes_[i]))
-            visit(items_[i]);
-        }
-      } else if (top + 2 <= kMaxDepth) {
-        stack[top++] = node.right;
-        stack[top++] = node.left;
+      const Node& node = nodes_[std::size_t(stack[--top])];
+      unsigned pass = Bits(test(node) & LaneFlags((node.mask & wanted) != LaneMasks{0, 0, 0, 0}));
+      while (pass != 0) {
+        const int child = node.child[__builtin_ctz(pass)];
+        pass &= pass - 1;
+        if (child >= 0)
+          stack[top++] = child;
+        else
+          visit(~child);
       }
     }
   }
-  int BuildRange(const std::vector<Aabb>& boxes, int first, int count, int depth);
-  /// Recomputes the boxes and masks of `node` and of its ancestors.
-  void RefitUp(int node);
-  /// The box and mask of `node` from its items or children.
-  void Fit(Node& node) const;
 
+  struct Range {
+    int first = 0;
+    int count = 0;
+    float area = 0.f;
+  };
+  int BuildNode(const std::vector<Aabb>& boxes, int first, int count, int depth);
+  Range RangeOf(const std::vector<Aabb>& boxes, int first, int count) const;
+  /// Reorders the range's items into two parts; returns the size of the first.
+  int Split(const std::vector<Aabb>& boxes, int first, int count, bool median);
+  void SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask);
+  /// Writes the union of `node`'s lanes into its lane of the parent.
+  void FitIntoParent(int node);
+  /// Refits the lanes on the path from `node` to the root.
+  void RefitUp(int node);
+
+  struct Place {
+    int node = -1;
+    int lane = 0;
+  };
   std::vector<Node> nodes_;
-  std::vector<int> items_;       // item numbers in leaf order; -1 where an item was removed
-  std::vector<Aabb> itemBoxes_;  // items' boxes in leaf order, for a cache-friendly scan
-  std::vector<std::uint32_t> itemMasks_;  // items' masks in leaf order; 0 where removed
-  std::vector<int> leafAt_;               // per leaf-order position: its leaf node
-  std::vector<int> positionOf_;           // per item number: its leaf-order position
+  std::vector<int> order_;    // item numbers, reordered by the build's splits
+  std::vector<Place> where_;  // per item number: its lane
+  int built_ = 0;
   int removed_ = 0;
 };
 

@@ -240,7 +240,6 @@ void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quater
   planes_[5] = {ax[2], glm::dot(ax[2], centre) + h.z};
   faceAxes_.assign(ax, ax + 3);
   edgeAxes_.assign(ax, ax + 3);
-  faceSpans_.clear();
   extrusion_ = ax[2] * (2.f * h.z);
   centre_ = centre;
   half_[0] = ax[0] * h.x;
@@ -251,6 +250,10 @@ void ConvexPiece::BuildBox(const Vector3& centre, const Vector3& h, const Quater
   parallelepiped_ = true;
   upright_ = ax[2].x == 0.f && ax[2].y == 0.f && ax[0].z == 0.f && ax[1].z == 0.f;
   valid_ = Finite(centre) && Finite(reach);
+  // Every candidate of the query is tested on these axes first.
+  faceSpans_.resize(3);
+  for (std::size_t k = 0; k < 3; ++k)
+    Project(faceAxes_[k], faceSpans_[k].x, faceSpans_[k].y);
 }
 
 void ConvexPiece::Finish() {
@@ -432,10 +435,7 @@ SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance,
   Vector3 enterAxis{0.f};
   float enterSpeed = 0.f;
   // Per axis, the open interval of travel in which the projections overlap by more than the slop.
-  auto clip = [&](const Vector3& axis) {
-    float aLo, aHi, bLo, bHi;
-    a.Project(axis, aLo, aHi);
-    b.Project(axis, bLo, bHi);
+  auto clipSpans = [&](const Vector3& axis, float aLo, float aHi, float bLo, float bHi) {
     const float v = glm::dot(dir, axis);
     if (std::fabs(v) < 1e-9f)
       return aHi - bLo > kContactSlop && bHi - aLo > kContactSlop;
@@ -448,20 +448,40 @@ SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance,
     exit = std::min(exit, t1);
     return enter < exit && enter <= maxDistance && exit > 0.f;
   };
+  auto clip = [&](const Vector3& axis) {
+    float aLo, aHi, bLo, bHi;
+    a.Project(axis, aLo, aHi);
+    b.Project(axis, bLo, bHi);
+    return clipSpans(axis, aLo, aHi, bLo, bHi);
+  };
   SweepResult r;
-  for (const Vector3& axis : a.FaceAxes()) {
-    if (!clip(axis))
+  float aLo, aHi, bLo, bHi;
+  for (std::size_t k = 0; k < a.FaceAxes().size(); ++k) {
+    a.ProjectOnFaceAxis(k, aLo, aHi);
+    b.Project(a.FaceAxes()[k], bLo, bHi);
+    if (!clipSpans(a.FaceAxes()[k], aLo, aHi, bLo, bHi))
       return r;
   }
-  for (const Vector3& axis : b.FaceAxes()) {
-    if (!clip(axis))
+  for (std::size_t k = 0; k < b.FaceAxes().size(); ++k) {
+    a.Project(b.FaceAxes()[k], aLo, aHi);
+    b.ProjectOnFaceAxis(k, bLo, bHi);
+    if (!clipSpans(b.FaceAxes()[k], aLo, aHi, bLo, bHi))
       return r;
   }
+  // Two edges level in z cross to exactly z or its opposite, on which clip gives the same
+  // interval: the first such cross stands for all of them.
+  bool levelCrossDone = false;
   Vector3 axis;
   for (const Vector3& ea : a.EdgeAxes()) {
     for (const Vector3& eb : b.EdgeAxes()) {
-      if (EdgeCross(ea, eb, axis) && !clip(axis))
-        return r;
+      const bool level = ea.z == 0.f && eb.z == 0.f;
+      if (level && levelCrossDone)
+        continue;
+      if (EdgeCross(ea, eb, axis)) {
+        levelCrossDone = levelCrossDone || level;
+        if (!clip(axis))
+          return r;
+      }
     }
   }
   r.hit = true;

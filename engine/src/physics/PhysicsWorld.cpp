@@ -611,8 +611,10 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
     const ConvexPiece* piece = nullptr;
     Vector3 normal{0.f};
     bool startsInside = false;
+    // A piece met beyond the best hit cannot win; the sweep gives up on it as soon as it knows.
+    const float reach = std::min(length, best);
     for (const ConvexPiece& p : e.pieces) {
-      const detail::SweepResult r = detail::Sweep(im.query, dir, length, p);
+      const detail::SweepResult r = detail::Sweep(im.query, dir, reach, p);
       if (!r.hit)
         continue;
       if (r.startsInside) {
