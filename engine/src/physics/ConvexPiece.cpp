@@ -195,6 +195,45 @@ float RaySphere(const Vector3& c, const Vector3& dir, const Vector3& v, float r,
   return t;
 }
 
+/// RayCylinder for a motion along z (dir.x and dir.y zero) and an edge across it (u.z zero):
+/// the terms those zeros remove are left out, so the answer is the same.
+float RayCylinderAlongZ(const Vector3& c, float dz, const Vector3& a, const Vector3& u, float len,
+                        float r, float before, Vector3& normal) {
+  if (len < 1e-12f)
+    return kInf;
+  const Vector3 m = c - a;
+  const float mu = m.x * u.x + m.y * u.y;
+  const float mx = m.x - u.x * mu, my = m.y - u.y * mu;
+  const float qb = 2.f * (m.z * dz);
+  const float qc = ((mx * mx + my * my) + m.z * m.z) - r * r;
+  const float disc = qb * qb - 4.f * qc;
+  if (disc < 0.f)
+    return kInf;
+  const float t = (-qb - std::sqrt(disc)) / 2.f;
+  if (t < 0.f || !(t < before))
+    return kInf;
+  if (mu < 0.f || mu > len)
+    return kInf;
+  normal = glm::normalize(Vector3(mx, my, m.z + dz * t));
+  return t;
+}
+
+/// RaySphere for a motion along z, as RayCylinderAlongZ.
+float RaySphereAlongZ(const Vector3& c, float dz, const Vector3& v, float r, float before,
+                      Vector3& normal) {
+  const Vector3 m = c - v;
+  const float b = m.z * dz;
+  const float cc = glm::dot(m, m) - r * r;
+  const float disc = b * b - cc;
+  if (disc < 0.f)
+    return kInf;
+  const float t = -b - std::sqrt(disc);
+  if (t < 0.f || !(t < before))
+    return kInf;
+  normal = glm::normalize(Vector3(m.x, m.y, m.z + dz * t));
+  return t;
+}
+
 }  // namespace
 
 void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, const Matrix4& m) {
@@ -583,8 +622,10 @@ float DistanceTo(const ConvexPiece& p, const Vector3& x, Vector3& closest) {
   return best;
 }
 
-RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float maxDistance,
-                      const ConvexPiece& p, Vector3& point) {
+namespace {
+
+RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float maxDistance,
+                      const ConvexPiece& p, Vector3& point, bool alongZShortcut) {
   RayResult r;
   const float rr = radius - kContactSlop;
   if (rr <= 0.f) {
@@ -651,29 +692,57 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
   };
   float best = kInf;
   Vector3 bestNormal{0.f}, n{0.f};
-  for (int e = 0; e < p.EdgeCount(); ++e) {
-    // Bottom ring: side e and the bottom; top ring: side e - n and the top; depth edge from
-    // corner i: sides i - 1 and i.
-    const bool met = e < ring       ? faces(e, ring)
-                     : e < 2 * ring ? faces(e - ring, ring + 1)
-                                    : faces((e - 2 * ring + ring - 1) % ring, e - 2 * ring);
-    if (!met)
-      continue;
-    int a, b;
-    p.Edge(e, a, b);
-    const Vector4& frame = p.EdgeFrame(e);
-    const float t = RayCylinder(c, dir, p.Vertex(a), Vector3(frame), frame.w, rr, best, n);
-    if (t < best)
-      best = t, bestNormal = n;
-  }
-  for (int i = 0; i < 2 * ring; ++i) {
-    // Corner i of a ring: sides i - 1 and i and that ring's cap.
-    const int k = i % ring;
-    if (!faces((k + ring - 1) % ring, i < ring ? ring : ring + 1) && !faces(k, k))
-      continue;
-    const float t = RaySphere(c, dir, p.Vertex(i), rr, best, n);
-    if (t < best)
-      best = t, bestNormal = n;
+  // Swept along z with no side facing the motion (an upright piece, as a tap's sweep through
+  // the board meets): the edges and corners tested are the facing cap's ring alone, in the same
+  // order, with the terms that dir's zeros and a level edge's zero remove left out.
+  bool sideFaces = false;
+  for (int f = 0; alongZShortcut && prune && f < ring; ++f)
+    sideFaces = sideFaces || facing[std::size_t(f)];
+  if (alongZShortcut && prune && !sideFaces && dir.x == 0.f && dir.y == 0.f &&
+      (dir.z == 1.f || dir.z == -1.f) &&
+      facing[std::size_t(ring)] != facing[std::size_t(ring) + 1]) {
+    const int first = facing[std::size_t(ring)] ? 0 : ring;
+    for (int e = first; e < first + ring; ++e) {
+      int a, b;
+      p.Edge(e, a, b);
+      const Vector4& frame = p.EdgeFrame(e);
+      const float t =
+          frame.z == 0.f
+              ? RayCylinderAlongZ(c, dir.z, p.Vertex(a), Vector3(frame), frame.w, rr, best, n)
+              : RayCylinder(c, dir, p.Vertex(a), Vector3(frame), frame.w, rr, best, n);
+      if (t < best)
+        best = t, bestNormal = n;
+    }
+    for (int i = first; i < first + ring; ++i) {
+      const float t = RaySphereAlongZ(c, dir.z, p.Vertex(i), rr, best, n);
+      if (t < best)
+        best = t, bestNormal = n;
+    }
+  } else {
+    for (int e = 0; e < p.EdgeCount(); ++e) {
+      // Bottom ring: side e and the bottom; top ring: side e - n and the top; depth edge from
+      // corner i: sides i - 1 and i.
+      const bool met = e < ring       ? faces(e, ring)
+                       : e < 2 * ring ? faces(e - ring, ring + 1)
+                                      : faces((e - 2 * ring + ring - 1) % ring, e - 2 * ring);
+      if (!met)
+        continue;
+      int a, b;
+      p.Edge(e, a, b);
+      const Vector4& frame = p.EdgeFrame(e);
+      const float t = RayCylinder(c, dir, p.Vertex(a), Vector3(frame), frame.w, rr, best, n);
+      if (t < best)
+        best = t, bestNormal = n;
+    }
+    for (int i = 0; i < 2 * ring; ++i) {
+      // Corner i of a ring: sides i - 1 and i and that ring's cap.
+      const int k = i % ring;
+      if (!faces((k + ring - 1) % ring, i < ring ? ring : ring + 1) && !faces(k, k))
+        continue;
+      const float t = RaySphere(c, dir, p.Vertex(i), rr, best, n);
+      if (t < best)
+        best = t, bestNormal = n;
+    }
   }
   if (best > maxDistance)
     return r;
@@ -682,6 +751,18 @@ RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float 
   r.normal = bestNormal;
   point = c + dir * best - bestNormal * rr;
   return r;
+}
+
+}  // namespace
+
+RayResult SphereSweep(const Vector3& c, float radius, const Vector3& dir, float maxDistance,
+                      const ConvexPiece& p, Vector3& point) {
+  return SweepSphere(c, radius, dir, maxDistance, p, point, true);
+}
+
+RayResult SphereSweepGeneral(const Vector3& c, float radius, const Vector3& dir, float maxDistance,
+                             const ConvexPiece& p, Vector3& point) {
+  return SweepSphere(c, radius, dir, maxDistance, p, point, false);
 }
 
 }  // namespace kelvo::physics::detail

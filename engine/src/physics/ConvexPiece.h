@@ -161,6 +161,9 @@ RayResult Ray(const Vector3& origin, const Vector3& dir, float maxDistance, cons
 /// A sphere (centre, radius) moving along the unit dir; overlap means penetration beyond the slop.
 RayResult SphereSweep(const Vector3& centre, float radius, const Vector3& dir, float maxDistance,
                       const ConvexPiece& p, Vector3& point);
+/// SphereSweep without its shortcut for motions along z, which must answer the same (for tests).
+RayResult SphereSweepGeneral(const Vector3& centre, float radius, const Vector3& dir,
+                             float maxDistance, const ConvexPiece& p, Vector3& point);
 
 /// Distance from a point to the piece (0 inside), with the closest point.
 float DistanceTo(const ConvexPiece& p, const Vector3& point, Vector3& closest);
