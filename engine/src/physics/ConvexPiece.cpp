@@ -649,13 +649,25 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
   // is the hit, anywhere else the rounded edges and corners decide.
   float tin = -kInf, tout = kInf;
   int face = -1;
+  // Per face (while they fit): whether it faces the motion, and for one along the motion how far
+  // the centre lies outside it (NaN for the others).
+  const int ring = p.RingSize();
+  std::array<bool, kMaxClip + 2> facing;
+  std::array<float, kMaxClip + 2> beyond;
+  const bool prune = p.FaceCount() <= int(facing.size());
   for (int f = 0; f < p.FaceCount(); ++f) {
     const Plane& pl = p.FacePlane(f);
     const float denom = glm::dot(pl.n, dir);
     const float dist = pl.d + rr - glm::dot(pl.n, c);
+    if (prune) {
+      facing[std::size_t(f)] = !(denom >= 0.f);
+      beyond[std::size_t(f)] = std::numeric_limits<float>::quiet_NaN();
+    }
     if (std::fabs(denom) < 1e-12f) {
       if (dist < 0.f)
         return r;
+      if (prune)
+        beyond[std::size_t(f)] = rr - dist;
       continue;
     }
     const float t = dist / denom;
@@ -667,10 +679,39 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
   }
   if (!(tin < tout) || tout < 0.f || tin > maxDistance)
     return r;
+  // Swept along z with no side facing the motion (an upright piece, as a tap's sweep through the
+  // board meets): what the general tests below decide is known sooner where it is clear.
+  bool sideFaces = !prune;
+  for (int f = 0; !sideFaces && f < ring; ++f)
+    sideFaces = facing[std::size_t(f)];
+  const bool alongZ = alongZShortcut && !sideFaces && dir.x == 0.f && dir.y == 0.f &&
+                      (dir.z == 1.f || dir.z == -1.f) &&
+                      facing[std::size_t(ring)] != facing[std::size_t(ring) + 1];
+  // Margins past which the sides' own distances decide what the entry face's edge normals and
+  // the rim's quadratics would (a distance, and a difference of squares): far above the rounding
+  // of either at this scale.
+  float clear = kInf, clearSquared = kInf;
+  if (alongZ) {
+    const Vector3 far = glm::max(glm::abs(p.Bounds().min), glm::abs(p.Bounds().max));
+    const float scale =
+        1.f + std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z), far.x, far.y, far.z});
+    clear = 1e-4f * scale;
+    clearSquared = 1e-4f * scale * scale;
+  }
+  // Whether the centre lies clearly outside side f (1), clearly inside it (-1), or near it (0).
+  const auto sideOf = [&](int f) {
+    const float h = beyond[std::size_t(f)];
+    return h > clear ? 1 : (h < -clear ? -1 : 0);
+  };
   if (tin >= 0.f && face >= 0) {
     const Vector3 q = c + dir * tin;
     const Plane& pl = p.FacePlane(face);
-    if (InsideFace(p, face, q - pl.n * rr, 1e-6f)) {
+    int entered = alongZ ? -1 : 0;  // -1 inside every side, 1 outside one, 0 unknown
+    for (int f = 0; alongZ && f < ring && entered != 1; ++f) {
+      const int at = sideOf(f);
+      entered = at == 1 ? 1 : (at == 0 ? 0 : entered);
+    }
+    if (entered == -1 || (entered == 0 && InsideFace(p, face, q - pl.n * rr, 1e-6f))) {
       r.hit = true;
       r.distance = tin;
       r.normal = pl.n;
@@ -682,27 +723,23 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
   // normal lies between the normals of the faces beside it and must oppose the motion. (For an
   // upright slab swept along its depth that leaves the near ring: the far ring is met a slab's
   // thickness later, and the depth edges run along the motion.)
-  const int ring = p.RingSize();
-  std::array<bool, kMaxClip + 2> facing;
-  const bool prune = p.FaceCount() <= int(facing.size());
-  for (int f = 0; prune && f < p.FaceCount(); ++f)
-    facing[std::size_t(f)] = !(glm::dot(p.FacePlane(f).n, dir) >= 0.f);
   const auto faces = [&](int side, int cap) {
     return !prune || facing[std::size_t(side)] || facing[std::size_t(cap)];
   };
   float best = kInf;
   Vector3 bestNormal{0.f}, n{0.f};
-  // Swept along z with no side facing the motion (an upright piece, as a tap's sweep through
-  // the board meets): the edges and corners tested are the facing cap's ring alone, in the same
-  // order, with the terms that dir's zeros and a level edge's zero remove left out.
-  bool sideFaces = false;
-  for (int f = 0; alongZShortcut && prune && f < ring; ++f)
-    sideFaces = sideFaces || facing[std::size_t(f)];
-  if (alongZShortcut && prune && !sideFaces && dir.x == 0.f && dir.y == 0.f &&
-      (dir.z == 1.f || dir.z == -1.f) &&
-      facing[std::size_t(ring)] != facing[std::size_t(ring) + 1]) {
+  // Along z, the edges and corners tested are the facing cap's ring alone, in the same order,
+  // with the terms that dir's zeros and a level edge's zero remove left out; an edge on a side
+  // the centre lies clearly farther from than the radius cannot be touched, nor its corners.
+  if (alongZ) {
     const int first = facing[std::size_t(ring)] ? 0 : ring;
+    const auto out = [&](int f) {
+      const float h = beyond[std::size_t(f)];
+      return (h - rr) * (h + rr) > clearSquared;
+    };
     for (int e = first; e < first + ring; ++e) {
+      if (out(e - first))
+        continue;
       int a, b;
       p.Edge(e, a, b);
       const Vector4& frame = p.EdgeFrame(e);
@@ -714,6 +751,8 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
         best = t, bestNormal = n;
     }
     for (int i = first; i < first + ring; ++i) {
+      if (out(i - first) || out((i - first + ring - 1) % ring))
+        continue;
       const float t = RaySphereAlongZ(c, dir.z, p.Vertex(i), rr, best, n);
       if (t < best)
         best = t, bestNormal = n;
