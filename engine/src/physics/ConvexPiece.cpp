@@ -218,22 +218,6 @@ float RayCylinderAlongZ(const Vector3& c, float dz, const Vector3& a, const Vect
   return t;
 }
 
-/// RaySphere for a motion along z, as RayCylinderAlongZ.
-float RaySphereAlongZ(const Vector3& c, float dz, const Vector3& v, float r, float before,
-                      Vector3& normal) {
-  const Vector3 m = c - v;
-  const float b = m.z * dz;
-  const float cc = glm::dot(m, m) - r * r;
-  const float disc = b * b - cc;
-  if (disc < 0.f)
-    return kInf;
-  const float t = -b - std::sqrt(disc);
-  if (t < 0.f || !(t < before))
-    return kInf;
-  normal = glm::normalize(Vector3(m.x, m.y, m.z + dz * t));
-  return t;
-}
-
 }  // namespace
 
 void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, const Matrix4& m) {
@@ -728,8 +712,8 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
   };
   float best = kInf;
   Vector3 bestNormal{0.f}, n{0.f};
-  // Along z, the edges and corners tested are the facing cap's ring alone, in the same order,
-  // with the terms that dir's zeros and a level edge's zero remove left out; an edge on a side
+  // Along z, the edges and corners tested are the facing cap's ring alone, in the same order, the
+  // edges without the terms that dir's zeros and a level edge's zero remove; an edge on a side
   // the centre lies clearly farther from than the radius cannot be touched, nor its corners.
   if (alongZ) {
     const int first = facing[std::size_t(ring)] ? 0 : ring;
@@ -753,7 +737,7 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
     for (int i = first; i < first + ring; ++i) {
       if (out(i - first) || out((i - first + ring - 1) % ring))
         continue;
-      const float t = RaySphereAlongZ(c, dir.z, p.Vertex(i), rr, best, n);
+      const float t = RaySphere(c, dir, p.Vertex(i), rr, best, n);
       if (t < best)
         best = t, bestNormal = n;
     }
