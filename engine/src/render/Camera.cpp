@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "kelvo/core/Application.h"
 #include "kelvo/core/GameObject.h"
@@ -66,15 +67,30 @@ float Camera::Aspect() const {
 }
 
 float Camera::TanHalfFov() const {
-  return std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad);
+  if (std::memcmp(&tanFov_, &fieldOfView_, sizeof(float)) != 0 || tanOfFov_ == 0.f) {
+    tanOfFov_ = std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad);
+    tanFov_ = fieldOfView_;
+  }
+  return tanOfFov_;
 }
 
 Matrix4 Camera::CameraToWorldMatrix() const {
   return math::TRS(transform().Position(), transform().Rotation(), Vector3{1.f});
 }
 
-Matrix4 Camera::WorldToCameraMatrix() const {
-  return glm::inverse(CameraToWorldMatrix());
+const Matrix4& Camera::WorldToCameraMatrix() const {
+  // Compared bit for bit with what the kept matrix was made from, so it is the matrix the
+  // inverse would give now.
+  const Vector3 position = transform().Position();
+  const Quaternion rotation = transform().Rotation();
+  if (!viewValid_ || std::memcmp(&position, &viewPosition_, sizeof(Vector3)) != 0 ||
+      std::memcmp(&rotation, &viewRotation_, sizeof(Quaternion)) != 0) {
+    worldToCamera_ = glm::inverse(math::TRS(position, rotation, Vector3{1.f}));
+    viewPosition_ = position;
+    viewRotation_ = rotation;
+    viewValid_ = true;
+  }
+  return worldToCamera_;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "kelvo/render/DrawCache.h"
 
 namespace kelvo::render {
 namespace {
@@ -55,8 +58,71 @@ void DrawListBuilder::Begin(DrawList& list, int width, int height, int sceneWidt
   inScene_ = true;
 }
 
+bool DrawListBuilder::WorldKey::SameAs(const WorldKey& other) const {
+  return std::memcmp(&view.worldToCamera, &other.view.worldToCamera, sizeof(Matrix4)) == 0 &&
+         std::memcmp(&view.tanHalfFovY, &other.view.tanHalfFovY, sizeof(float)) == 0 &&
+         std::memcmp(&view.aspect, &other.view.aspect, sizeof(float)) == 0 &&
+         std::memcmp(&view.nearPlane, &other.view.nearPlane, sizeof(float)) == 0 &&
+         std::memcmp(&view.farPlane, &other.view.farPlane, sizeof(float)) == 0 &&
+         sceneWidth == other.sceneWidth && sceneHeight == other.sceneHeight &&
+         std::memcmp(&maxAffineError, &other.maxAffineError, sizeof(float)) == 0;
+}
+
+DrawListBuilder::WorldKey DrawListBuilder::CurrentKey() const {
+  WorldKey key;
+  key.view = view_;
+  key.sceneWidth = sceneW_;
+  key.sceneHeight = sceneH_;
+  key.maxAffineError = maxAffineError_;
+  return key;
+}
+
 void DrawListBuilder::AddWorld(const Texture* texture, std::span<const RenderVertex> vertices,
-                               std::span<const std::uint32_t> indices) {
+                               std::span<const std::uint32_t> indices, DrawCache* cache) {
+  DrawList& list = *list_;
+  WorldKey key;
+  if (cache) {
+    key = CurrentKey();
+    if (cache->builtVersion_ == cache->version_ && cache->texture_ == texture &&
+        cache->key_.SameAs(key)) {
+      // The same triangles seen the same way: what they became last time, re-based onto the
+      // command they join (indices count from its first vertex).
+      if (cache->indices_.empty())
+        return;
+      BeginCommand(texture);
+      DrawCommand& cmd = list.commands.back();
+      const auto base = static_cast<std::uint32_t>(list.vertices.size()) - cmd.firstVertex;
+      list.vertices.insert(list.vertices.end(), cache->vertices_.begin(), cache->vertices_.end());
+      for (const std::uint32_t i : cache->indices_)
+        list.indices.push_back(base + i);
+      cmd.vertexCount += static_cast<std::uint32_t>(cache->vertices_.size());
+      cmd.indexCount += static_cast<std::uint32_t>(cache->indices_.size());
+      return;
+    }
+  }
+  const std::size_t firstVertex = list.vertices.size();
+  const std::size_t firstIndex = list.indices.size();
+  AddWorldTriangles(texture, vertices, indices);
+  if (!cache)
+    return;
+  cache->vertices_.assign(list.vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex),
+                          list.vertices.end());
+  cache->indices_.clear();
+  if (list.indices.size() > firstIndex) {
+    // One texture, so the item's triangles all went into the last command.
+    const std::uint32_t base =
+        static_cast<std::uint32_t>(firstVertex) - list.commands.back().firstVertex;
+    for (std::size_t i = firstIndex; i < list.indices.size(); ++i)
+      cache->indices_.push_back(list.indices[i] - base);
+  }
+  cache->builtVersion_ = cache->version_;
+  cache->texture_ = texture;
+  cache->key_ = key;
+}
+
+void DrawListBuilder::AddWorldTriangles(const Texture* texture,
+                                        std::span<const RenderVertex> vertices,
+                                        std::span<const std::uint32_t> indices) {
   tanV_ = view_.tanHalfFovY;
   tanH_ = view_.tanHalfFovY * view_.aspect;
   cameraSpace_.resize(vertices.size());

@@ -1,5 +1,8 @@
 #include "kelvo/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Culling.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/render/Camera.h"
@@ -16,11 +19,20 @@ void MeshRenderer::SetColor(const Color& c) {
   MaterialInstance().SetColor(c);
 }
 
+bool MeshRenderer::WorldMesh::MadeFrom(const std::shared_ptr<Mesh>& m, const Matrix4& w,
+                                       const Color& t) const {
+  // Bit for bit: equal values may still transform differently (-0, NaN).
+  return meshAddress == m.get() && !mesh.owner_before(m) && !m.owner_before(mesh) &&
+         meshVersion == m->Version() && std::memcmp(&world, &w, sizeof(Matrix4)) == 0 &&
+         std::memcmp(&tint, &t, sizeof(Color)) == 0;
+}
+
 void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
   const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
   if (!filter || !filter->SharedMesh())
     return;
-  const Mesh& mesh = *filter->SharedMesh();
+  const std::shared_ptr<Mesh>& meshPtr = filter->SharedMesh();
+  const Mesh& mesh = *meshPtr;
   const std::vector<Vector3>& positions = mesh.Vertices();
   const std::vector<int>& triangles = mesh.Triangles();
   if (positions.empty() || triangles.size() < 3)
@@ -42,22 +54,36 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
   key.sortingOrder = SortingOrder();
   key.depth = centre.z;
 
-  RenderQueue::ItemWriter w = queue.Append(key, texture, positions.size(), triangles.size());
-  const std::vector<Vector2>& uvs = mesh.UVs();
-  const std::vector<Color32>& colors = mesh.Colors32();
-  const bool hasUv = uvs.size() == positions.size();
-  const bool hasColor = colors.size() == positions.size();
-  const bool white = tint == Color::White();
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    RenderVertex& v = w.vertices[i];
-    v.position = Vector3(world * Vector4(positions[i], 1.f));
-    v.uv = hasUv ? uvs[i] : Vector2{0.f};
-    const Color32 c = hasColor ? colors[i] : Color32{255, 255, 255, 255};
-    v.color = white ? c : Tint(c, tint);
+  WorldMesh& cached = worldMesh_;
+  if (!cached.MadeFrom(meshPtr, world, tint)) {
+    const std::vector<Vector2>& uvs = mesh.UVs();
+    const std::vector<Color32>& colors = mesh.Colors32();
+    const bool hasUv = uvs.size() == positions.size();
+    const bool hasColor = colors.size() == positions.size();
+    const bool white = tint == Color::White();
+    cached.vertices.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      RenderVertex& v = cached.vertices[i];
+      v.position = Vector3(world * Vector4(positions[i], 1.f));
+      v.uv = hasUv ? uvs[i] : Vector2{0.f};
+      const Color32 c = hasColor ? colors[i] : Color32{255, 255, 255, 255};
+      v.color = white ? c : Tint(c, tint);
+    }
+    cached.indices.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+      cached.indices[i] = static_cast<std::uint32_t>(triangles[i]);
+    cached.mesh = meshPtr;
+    cached.meshAddress = meshPtr.get();
+    cached.meshVersion = mesh.Version();
+    cached.world = world;
+    cached.tint = tint;
+    drawCache_.Invalidate();
   }
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    w.indices[i] = static_cast<std::uint32_t>(triangles[i]);
-  }
+
+  RenderQueue::ItemWriter w =
+      queue.Append(key, texture, cached.vertices.size(), cached.indices.size(), &drawCache_);
+  std::copy(cached.vertices.begin(), cached.vertices.end(), w.vertices.begin());
+  std::copy(cached.indices.begin(), cached.indices.end(), w.indices.begin());
 }
 
 }  // namespace kelvo::render

@@ -12,8 +12,10 @@ void RenderQueue::Reset(const Camera* camera, int targetWidth, int targetHeight)
 }
 
 RenderQueue::ItemWriter RenderQueue::Append(const SortKey& key, const Texture* texture,
-                                            std::size_t vertexCount, std::size_t indexCount) {
+                                            std::size_t vertexCount, std::size_t indexCount,
+                                            DrawCache* cache) {
   RenderItem item;
+  item.cache = cache;
   item.key = key;
   item.texture = texture;
   item.firstVertex = static_cast<std::uint32_t>(vertices_.size());
@@ -40,15 +42,16 @@ void RenderQueue::Submit(const SortKey& key, const Texture* texture,
 }
 
 void RenderQueue::SubmitQuad(const SortKey& key, const Texture* texture,
-                             const Vector3 (&corners)[4], const Rect& uv, Color32 color) {
+                             const Vector3 (&corners)[4], const Rect& uv, Color32 color,
+                             DrawCache* cache) {
   const Color32 colors[4] = {color, color, color, color};
-  SubmitQuad(key, texture, corners, uv, colors);
+  SubmitQuad(key, texture, corners, uv, colors, cache);
 }
 
 void RenderQueue::SubmitQuad(const SortKey& key, const Texture* texture,
                              const Vector3 (&corners)[4], const Rect& uv,
-                             const Color32 (&colors)[4]) {
-  ItemWriter w = Append(key, texture, 4, 6);
+                             const Color32 (&colors)[4], DrawCache* cache) {
+  ItemWriter w = Append(key, texture, 4, 6, cache);
   const Vector2 uvs[4] = {
       {uv.x, uv.y}, {uv.XMax(), uv.y}, {uv.XMax(), uv.YMax()}, {uv.x, uv.YMax()}};
   for (int i = 0; i < 4; ++i)

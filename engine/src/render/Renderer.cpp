@@ -108,9 +108,15 @@ const DrawList& Renderer::BuildFrame() {
 
   queue_.Reset(camera, width, height);
   if (camera) {
-    renderers_.clear();
-    for (const auto& root : engine_.GetScene().Roots())
-      CollectRenderers(*root, renderers_);
+    // Which renderers there are, and their order, change only with the scene's structure.
+    const Scene& scene = engine_.GetScene();
+    if (!renderersCollected_ || scene.StructureVersion() != renderersVersion_) {
+      renderers_.clear();
+      for (const auto& root : scene.Roots())
+        CollectRenderers(*root, renderers_);
+      renderersVersion_ = scene.StructureVersion();
+      renderersCollected_ = true;
+    }
     for (WorldRenderer* r : renderers_) {
       if (r->Enabled())
         r->Submit(queue_, *camera);
@@ -158,7 +164,7 @@ const DrawList& Renderer::BuildFrame() {
     const std::span<const std::uint32_t> idx(indices.data() + item.firstIndex, item.indexCount);
     if (item.key.space == RenderSpace::World) {
       if (camera)
-        builder.AddWorld(item.texture, v, idx);
+        builder.AddWorld(item.texture, v, idx, item.cache);
     } else {
       builder.AddPixels(item.texture, v, idx);
     }

@@ -1,5 +1,8 @@
 #include "kelvo/render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Culling.h"
 #include "kelvo/core/GameObject.h"
 #include "kelvo/render/Camera.h"
@@ -35,8 +38,17 @@ void SpriteRenderer::Submit(RenderQueue& queue, const Camera& camera) {
   key.space = RenderSpace::World;
   key.sortingOrder = SortingOrder();
   key.depth = Vector3(view * Vector4(transform().Position(), 1.f)).z;
-  queue.SubmitQuad(key, sprite_->GetTexture().get(), corners, sprite_->UVRect(),
-                   Color32::FromColor(tint));
+  Quad quad;
+  std::copy(std::begin(corners), std::end(corners), std::begin(quad.corners));
+  quad.uv = sprite_->UVRect();
+  quad.color = Color32::FromColor(tint);
+  // Bit for bit, so that what compares equal also projects the same.
+  if (std::memcmp(&quad.corners, &queued_.corners, sizeof(quad.corners)) != 0 ||
+      std::memcmp(&quad.uv, &queued_.uv, sizeof(Rect)) != 0 || !(quad.color == queued_.color)) {
+    queued_ = quad;
+    drawCache_.Invalidate();
+  }
+  queue.SubmitQuad(key, sprite_->GetTexture().get(), corners, quad.uv, quad.color, &drawCache_);
 }
 
 }  // namespace kelvo::render

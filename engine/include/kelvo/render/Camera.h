@@ -64,10 +64,11 @@ class Camera : public Component {
     return ScreenPointToRay(Vector3{screen, 0.f});
   }
 
-  /// World → camera space (x right, y up, z forward), from position and rotation only.
-  Matrix4 WorldToCameraMatrix() const;
+  /// World → camera space (x right, y up, z forward), from position and rotation only. Kept
+  /// until the camera moves: every world renderer reads it every frame.
+  const Matrix4& WorldToCameraMatrix() const;
   Matrix4 CameraToWorldMatrix() const;
-  /// tan(fov / 2).
+  /// tan(fov / 2), kept until the field of view changes.
   float TanHalfFov() const;
 
  protected:
@@ -83,6 +84,13 @@ class Camera : public Component {
   float depth_ = 0.f;
   bool isMain_ = true;
   Color background_{0.19f, 0.3f, 0.47f, 1.f};
+  // What WorldToCameraMatrix and TanHalfFov were last computed from (not copied).
+  mutable bool viewValid_ = false;
+  mutable Vector3 viewPosition_{0.f};
+  mutable Quaternion viewRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable Matrix4 worldToCamera_{1.f};
+  mutable float tanFov_ = 0.f;
+  mutable float tanOfFov_ = 0.f;
 };
 
 }  // namespace kelvo::render

@@ -18,6 +18,8 @@
 
 namespace kelvo::render {
 
+class DrawCache;
+
 class DrawListBuilder {
  public:
   struct View {
@@ -27,6 +29,15 @@ class DrawListBuilder {
     float nearPlane = 0.3f;
     float farPlane = 1000.f;
   };
+  /// Everything besides its own triangles that a world item's output depends on.
+  struct WorldKey {
+    View view;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    float maxAffineError = 0.f;
+    /// Bit for bit: a value that compares equal may still project differently (-0, NaN).
+    bool SameAs(const WorldKey& other) const;
+  };
 
   /// Starts a frame into `list` (cleared): world pass into sceneWidth × sceneHeight pixels,
   /// overlay pass into width × height.
@@ -34,9 +45,10 @@ class DrawListBuilder {
              const Color& clear);
   /// Camera used by later AddWorld calls.
   void SetView(const View& view) { view_ = view; }
-  /// World triangles (positions in world units).
+  /// World triangles (positions in world units). With a `cache`, an item whose cache is still
+  /// valid is copied from it; otherwise it is built and its output kept there.
   void AddWorld(const Texture* texture, std::span<const RenderVertex> vertices,
-                std::span<const std::uint32_t> indices);
+                std::span<const std::uint32_t> indices, DrawCache* cache = nullptr);
   /// Ends the world pass; later triangles are overlay triangles.
   void EndScene();
   /// Pixel-space triangles (origin bottom-left of the screen).
@@ -60,6 +72,8 @@ class DrawListBuilder {
     int n = 0;
   };
 
+  void AddWorldTriangles(const Texture* texture, std::span<const RenderVertex> vertices,
+                         std::span<const std::uint32_t> indices);
   void AddTriangles(const Texture* texture, std::span<const RenderVertex> vertices,
                     std::span<const std::uint32_t> indices, bool perspective);
   void EmitPolygon(const Texture* texture, const Poly& poly, bool perspective);
@@ -68,6 +82,7 @@ class DrawListBuilder {
   DrawVertex Project(const ClipVertex& v, bool perspective) const;
   Vector2 ScreenOf(const ClipVertex& v) const;
   void BeginCommand(const Texture* texture);
+  WorldKey CurrentKey() const;
 
   DrawList* list_ = nullptr;
   View view_;

@@ -1,7 +1,16 @@
 #pragma once
 // Draws the mesh of the MeshFilter on the same object with the renderer's material: vertex
 // colours × material colour, the material's texture.
+//
+// Keeps the mesh's world-space vertices and what the draw list made of them: a renderer whose
+// placement, mesh and colour are as in the last frame queues its vertices again without
+// transforming them, and the frame copies its triangles (see DrawCache.h).
 
+#include <memory>
+#include <vector>
+
+#include "kelvo/render/DrawCache.h"
+#include "kelvo/render/Mesh.h"
 #include "kelvo/render/WorldRenderer.h"
 
 namespace kelvo::render {
@@ -15,6 +24,32 @@ class MeshRenderer : public WorldRenderer {
   void SetColor(const Color& c);
 
   void Submit(RenderQueue& queue, const Camera& camera) override;
+
+ private:
+  // The world-space copy of the mesh and what it was made from. A copy of the renderer starts
+  // without one.
+  struct WorldMesh {
+    WorldMesh() = default;
+    WorldMesh(const WorldMesh&) {}
+    WorldMesh& operator=(const WorldMesh&) {
+      mesh.reset();
+      return *this;
+    }
+    bool MadeFrom(const std::shared_ptr<Mesh>& m, const Matrix4& world, const Color& tint) const;
+
+    // Weak, so that the cache neither keeps a mesh alive nor mistakes a new one at the same
+    // address for it.
+    std::weak_ptr<const Mesh> mesh;
+    const Mesh* meshAddress = nullptr;
+    std::uint64_t meshVersion = 0;
+    Matrix4 world{0.f};
+    Color tint;
+    std::vector<RenderVertex> vertices;
+    std::vector<std::uint32_t> indices;
+  };
+
+  WorldMesh worldMesh_;
+  DrawCache drawCache_;
 };
 
 }  // namespace kelvo::render

@@ -23,6 +23,7 @@
 namespace kelvo::render {
 
 class Camera;
+class DrawCache;
 
 enum class RenderSpace : std::uint8_t { World = 0, Pixels = 1 };
 
@@ -50,6 +51,7 @@ struct RenderItem {
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
   std::uint32_t sequence = 0;  // submission order, set by the queue
+  DrawCache* cache = nullptr;  // the submitter's, for World items it keeps (see DrawCache.h)
 };
 
 /// Axis-aligned rectangle (x, y = bottom-left corner).
@@ -69,20 +71,22 @@ class RenderQueue {
               std::span<const std::uint32_t> indices);
   /// Adds a quad. Corners in order bottom-left, bottom-right, top-right, top-left; `uv` is the
   /// texture rectangle mapped onto it (whole texture: {0, 0, 1, 1}).
+  /// `cache`: as for Append.
   void SubmitQuad(const SortKey& key, const Texture* texture, const Vector3 (&corners)[4],
-                  const Rect& uv, Color32 color);
+                  const Rect& uv, Color32 color, DrawCache* cache = nullptr);
   /// As SubmitQuad with one colour per corner (same corner order).
   void SubmitQuad(const SortKey& key, const Texture* texture, const Vector3 (&corners)[4],
-                  const Rect& uv, const Color32 (&colors)[4]);
+                  const Rect& uv, const Color32 (&colors)[4], DrawCache* cache = nullptr);
 
   /// Room for one item: fill `vertices`, and `indices` with indices relative to the item's first
-  /// vertex, before the next call on the queue (the spans then become invalid).
+  /// vertex, before the next call on the queue (the spans then become invalid). A World item
+  /// may bring the submitter's `cache` of what it drew last frame (see DrawCache.h).
   struct ItemWriter {
     std::span<RenderVertex> vertices;
     std::span<std::uint32_t> indices;
   };
   ItemWriter Append(const SortKey& key, const Texture* texture, std::size_t vertexCount,
-                    std::size_t indexCount);
+                    std::size_t indexCount, DrawCache* cache = nullptr);
 
   /// The camera the frame is drawn with (nullptr: none, World items are dropped).
   const Camera* FrameCamera() const { return camera_; }

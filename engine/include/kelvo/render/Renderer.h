@@ -71,7 +71,9 @@ class Renderer final : public EngineModule {
   DrawList drawList_;
   std::vector<RenderContributor*> contributors_;
   std::vector<Camera*> cameras_;
-  std::vector<WorldRenderer*> renderers_;
+  std::vector<WorldRenderer*> renderers_;  // as of the scene's renderersVersion_
+  std::uint64_t renderersVersion_ = 0;
+  bool renderersCollected_ = false;
   std::vector<std::uint32_t> order_;
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;

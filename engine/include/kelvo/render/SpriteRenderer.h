@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "kelvo/render/DrawCache.h"
 #include "kelvo/render/Sprite.h"
 #include "kelvo/render/WorldRenderer.h"
 
@@ -29,6 +30,14 @@ class SpriteRenderer : public WorldRenderer {
   Color color_ = Color::White();
   bool flipX_ = false;
   bool flipY_ = false;
+  // The quad last queued, and what the draw list made of it (neither copied).
+  struct Quad {
+    Vector3 corners[4];
+    Rect uv;
+    Color32 color;
+  };
+  Quad queued_;
+  DrawCache drawCache_;
 };
 
 }  // namespace kelvo::render
