@@ -88,6 +88,7 @@ float BoundsEntry(const Aabb& b, const Vector3& c, const Vector3& h, const Vecto
 struct PhysicsWorld::Impl {
   struct Entry {
     Collider* collider = nullptr;
+    std::uint64_t serial = 0;  // the collider's, kept here so that ordering reads no collider
     std::vector<ConvexPiece> pieces;
     Aabb bounds = EmptyBox();
     std::uint32_t shapeVersion = 0;
@@ -148,7 +149,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> movedEntries;
   std::vector<Found> found;
   std::vector<FoundKey> foundOrder;
-  std::vector<Collider*> overlaps;
+  std::vector<std::pair<std::uint64_t, Collider*>> overlaps;  // with their serials
   std::vector<Pair> currentPairs;
   std::vector<Ref<Component>> listeners;  // trigger listeners being told, nested calls after
   // Per dynamic type met, whether it listens to triggers: a failed cross-cast is slow, and a
@@ -322,6 +323,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.serial_ = impl_->nextSerial++;
   Impl::Entry e;
   e.collider = &c;
+  e.serial = c.serial_;
   impl_->entries.push_back(std::move(e));
   impl_->watch.push_back({&c.gameObject(), nullptr, 0});
   impl_->structureDirty = true;
@@ -548,12 +550,13 @@ int PhysicsWorld::OverlapBox(const Vector3& centre, const Vector3& halfExtents,
   for (int i : im.candidates) {
     const Impl::Entry& e = im.entries[std::size_t(i)];
     if (im.AcceptsAt(std::size_t(i), layerMask, triggers) && im.Overlaps(e, im.query)) {
-      im.overlaps.push_back(e.collider);
+      im.overlaps.emplace_back(e.serial, e.collider);
     }
   }
-  std::sort(im.overlaps.begin(), im.overlaps.end(),
-            [](const Collider* a, const Collider* b) { return a->Serial() < b->Serial(); });
-  out.insert(out.end(), im.overlaps.begin(), im.overlaps.end());
+  // Serials are unique: the colliders come out in serial order.
+  std::sort(im.overlaps.begin(), im.overlaps.end());
+  for (const auto& found : im.overlaps)
+    out.push_back(found.second);
   return int(im.overlaps.size());
 }
 
@@ -626,7 +629,7 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
     }
     if (startsInside || !piece)
       continue;
-    const std::uint64_t serial = e.collider->Serial();
+    const std::uint64_t serial = e.serial;
     if (d < best || (d == best && serial < bestSerial)) {
       best = d, bestSerial = serial, bestPiece = piece, bestNormal = normal;
       bestCollider = e.collider;

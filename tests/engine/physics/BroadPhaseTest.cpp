@@ -1,6 +1,6 @@
-// The broad phase keeps finding what testing every collider finds while colliders move, leave
-// (the tree drops them in place) and come back, with a collider whose placement is not finite,
-// and for queries masked to some layers while colliders change layers.
+// The broad phase keeps finding what testing every collider finds while colliders move (a few,
+// or all at once), leave (the tree drops them in place) and come back, with a collider whose
+// placement is not finite, and for queries masked to some layers while colliders change layers.
 
 #include <algorithm>
 #include <array>
@@ -73,6 +73,20 @@ TEST_F(BroadPhaseTest, FindsWhatBruteForceFindsThroughMovesRemovalsAndReturns) {
     boxes[std::size_t(round)]->SetEnabled(true);
   }
   ExpectBroadEqualsBrute("at the end");
+}
+
+TEST_F(BroadPhaseTest, FindsWhatBruteForceFindsWhenMostCollidersMoveAtOnce) {
+  ExpectBroadEqualsBrute("built");
+  // Every box moves each round: the tree is refitted as a whole, not path by path.
+  std::mt19937 rng(13u);
+  std::uniform_real_distribution<float> step(-1.f, 1.f);
+  for (int round = 0; round < 3; ++round) {
+    for (BoxCollider* c : boxes) {
+      const Vector3 p = c->transform().Position();
+      c->transform().SetPosition({p.x + step(rng), p.y + step(rng), 0.f});
+    }
+    ExpectBroadEqualsBrute("after every box moved");
+  }
 }
 
 TEST_F(BroadPhaseTest, ANonFinitePlacementFindsNothingAndHidesNothing) {
