@@ -312,7 +312,10 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
                   }).SetEase(kelvo::tween::Ease::InSine));
   const int soundId = PlayPeelingSe();
   services.Vibrate(false);
-  sequence.AppendCallback([sound = services, soundId] { sound.StopSe(soundId); });
+  // Only the sound handle is kept: the whole services struct would not fit the callback's
+  // in-place storage, and every peel would put a copy of it on the heap.
+  sequence.AppendCallback(
+      [sound = services.sound, soundId] { LevelServices{.sound = sound}.StopSe(soundId); });
   peelRadian = peelMaxRadian;
   SetRendererOrder(fadeMeshRenderer, kPeelingStripOrder);
 
@@ -430,9 +433,10 @@ void Tape::CutAndFadeTape(float t) {
 
 int Tape::PlayPeelingSe() {
   // Both draws happen with or without a sound manager, so play stays repeatable.
+  static const std::string kNames[] = {"tape_1", "tape_2", "tape_3", "tape_4"};
   const int k = kelvo::Random::Range(1, 5);
   const float pitch = kelvo::Random::Range(0.8f, 1.2f);
-  const std::string name = "tape_" + std::to_string(k);
+  const std::string& name = kNames[k - 1];
   if (kelvo::Application::IsEditor())
     kelvo::Log::Info(name);
   return services.PlaySe(name, 0.f, pitch);

@@ -102,8 +102,18 @@ void Tape::SetHighlight(bool value) {
     UpdateTapeColors(true);
     return;
   }
-  for (Color32& c : tapeColors)
-    c = ToColor32(HighlightColor(c.ToColor()));
+  // The strip has only a few distinct colours (body, inner and outer edge): each is converted
+  // once, the same input giving the same output.
+  Color32 from{}, to{};
+  bool any = false;
+  for (Color32& c : tapeColors) {
+    if (!any || c != from) {
+      from = c;
+      to = ToColor32(HighlightColor(c.ToColor()));
+      any = true;
+    }
+    c = to;
+  }
   UpdateMeshColor();
 }
 

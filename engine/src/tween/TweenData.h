@@ -40,6 +40,7 @@ struct TweenData {
   bool valuesReady = false;  // change computed
   std::function<void(float*)> get;
   std::function<void(const float*)> set;
+  std::function<void(float)> onValue;  // a value tween's callback, which `set` forwards to
   TweenPath path;
 
   // Timing.

@@ -247,14 +247,15 @@ Tween TweenManager::ToPath(std::function<Vector3()> getter,
 
 Tween TweenManager::Value(float from, float to, float duration,
                           std::function<void(float)> onValue) {
-  Tween t = MakeValue(
-      ValueKind::Float, 1, nullptr,
-      [s = std::move(onValue)](const float* v) {
-        if (s)
-          s(v[0]);
-      },
-      &to, duration);
+  Tween t = MakeValue(ValueKind::Float, 1, nullptr, nullptr, &to, duration);
   TweenData& d = *slots_[t.Index()];
+  // The callback stays in the slot, and `set` reaches it through the slot's stable address:
+  // wrapping it instead would put a copy on the heap for every value tween.
+  d.onValue = std::move(onValue);
+  d.set = [data = &d](const float* v) {
+    if (data->onValue)
+      data->onValue(v[0]);
+  };
   d.start[0] = from;
   d.startFixed = true;
   return t;

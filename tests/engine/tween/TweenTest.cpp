@@ -218,6 +218,26 @@ TEST_F(SingleTween, DeadHandlesDoNothingAndSlotsAreReused) {
   EXPECT_FALSE(empty.IsActive());
 }
 
+TEST_F(SingleTween, ARecycledValueSlotCallsOnlyItsNewCallback) {
+  // A value tween's callback lives in its slot: a reuse of the slot must leave none behind.
+  float a = 0.f, b = 0.f;
+  Tween first = Value(0.f, 1.f, 1.f, [&a](float v) { a = v; });
+  first.Kill();
+  Frames(1);
+  Tween property = ToX(1.f, 1.f).SetEase(Ease::Linear);
+  ASSERT_EQ(property.Index(), first.Index());
+  property.Kill();
+  Frames(1);
+  Tween second = Value(10.f, 20.f, 1.f, [&b](float v) { b = v; }).SetEase(Ease::Linear);
+  ASSERT_EQ(second.Index(), first.Index());
+  Frames(1);
+  EXPECT_GT(b, 10.f);
+  RunTo(4.0);
+  EXPECT_FLOAT_EQ(b, 20.f);
+  EXPECT_FLOAT_EQ(a, 0.f);
+  EXPECT_FLOAT_EQ(x_, 0.f);  // killed before its first update
+}
+
 TEST_F(SingleTween, KillByTargetAndId) {
   GameObject* a = Object("a");
   GameObject* b = Object("b");
