@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kelvo/core/Component.h"
+#include "kelvo/core/ComponentCast.h"
 #include "kelvo/core/Transform.h"
 
 namespace kelvo {
@@ -64,7 +65,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()))
+      if (auto* t = ComponentCast<T>(c.get()))
         return t;
     }
     return nullptr;
@@ -72,7 +73,7 @@ class GameObject final : public Object {
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()))
+      if (auto* t = ComponentCast<T>(c.get()))
         out.push_back(t);
     }
   }
