@@ -458,9 +458,11 @@ void PhysicsWorld::Simulate(float step) {
       Rigidbody* oBody = o.collider->AttachedRigidbody();
       if ((!tBody && !oBody) || tBody == oBody)
         continue;
+      // A large concave trigger (a picture's detector) has many pieces, most of them far from
+      // any one collider: their bounds settle those without the separating-axis tests.
       bool touching = false;
       for (const ConvexPiece& p : t.pieces) {
-        if (im.Overlaps(o, p)) {
+        if (p.Bounds().Overlaps(o.bounds) && im.Overlaps(o, p)) {
           touching = true;
           break;
         }
