@@ -23,32 +23,30 @@ namespace kelvo {
 class Component;
 
 /// Maps objects of an original tree to their copies (by packed id): filled while a tree is
-/// copied, then sealed once and searched (one allocation for the whole copy).
+/// copied, then searched. The map in use on a thread keeps its entries in a table indexed by the
+/// objects' slots, kept from one copy to the next (a level copies thousands of objects, and a
+/// sorted list would be allocated and sorted on every copy); a map made while another is in use
+/// on the same thread keeps a sorted list of its own.
 class RefMap {
  public:
-  void Reserve(std::size_t n) { entries_.reserve(n); }
+  RefMap();
+  ~RefMap();
+  RefMap(const RefMap&) = delete;
+  RefMap& operator=(const RefMap&) = delete;
+
+  void Reserve(std::size_t n);
   /// Records the copy of `original` (each original at most once).
-  void Add(std::uint64_t original, Object* copy) {
-    entries_.emplace_back(original, copy);
-    sorted_ = false;
-  }
-  /// Orders the entries for Find; done by the first Find otherwise.
-  void Seal() {
-    if (!sorted_)
-      std::sort(entries_.begin(), entries_.end());
-    sorted_ = true;
-  }
+  void Add(std::uint64_t original, Object* copy);
+  /// Makes the map ready for Find; done by the first Find otherwise.
+  void Seal();
   /// The copy of `original`, or nullptr when it is not in the copied tree.
-  Object* Find(std::uint64_t original) const {
-    const_cast<RefMap*>(this)->Seal();
-    auto it = std::lower_bound(entries_.begin(), entries_.end(),
-                               std::pair<std::uint64_t, Object*>(original, nullptr));
-    return it != entries_.end() && it->first == original ? it->second : nullptr;
-  }
-  std::size_t Size() const { return entries_.size(); }
+  Object* Find(std::uint64_t original) const;
+  std::size_t Size() const { return size_; }
 
  private:
-  std::vector<std::pair<std::uint64_t, Object*>> entries_;
+  std::vector<std::pair<std::uint64_t, Object*>> entries_;  // without the table
+  std::size_t size_ = 0;
+  std::uint32_t stamp_ = 0;  // the table's entries of this map carry it; 0: no table
   bool sorted_ = true;
 };
 
