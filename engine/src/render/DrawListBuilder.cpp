@@ -80,31 +80,38 @@ DrawListBuilder::WorldKey DrawListBuilder::CurrentKey() const {
 void DrawListBuilder::AddWorld(const Texture* texture, std::span<const RenderVertex> vertices,
                                std::span<const std::uint32_t> indices, DrawCache* cache) {
   DrawList& list = *list_;
-  WorldKey key;
-  if (cache) {
-    key = CurrentKey();
-    if (cache->builtVersion_ == cache->version_ && cache->texture_ == texture &&
-        cache->key_.SameAs(key)) {
-      // The same triangles seen the same way: what they became last time, re-based onto the
-      // command they join (indices count from its first vertex).
-      if (cache->indices_.empty())
-        return;
-      BeginCommand(texture);
-      DrawCommand& cmd = list.commands.back();
-      const auto base = static_cast<std::uint32_t>(list.vertices.size()) - cmd.firstVertex;
-      list.vertices.insert(list.vertices.end(), cache->vertices_.begin(), cache->vertices_.end());
-      for (const std::uint32_t i : cache->indices_)
-        list.indices.push_back(base + i);
-      cmd.vertexCount += static_cast<std::uint32_t>(cache->vertices_.size());
-      cmd.indexCount += static_cast<std::uint32_t>(cache->indices_.size());
+  if (!cache) {
+    AddWorldTriangles(texture, vertices, indices);
+    return;
+  }
+  const WorldKey key = CurrentKey();
+  const bool same = cache->builtVersion_ == cache->version_ && cache->texture_ == texture &&
+                    cache->key_.SameAs(key);
+  if (same && cache->kept_) {
+    // The same triangles seen the same way: what they became last time, re-based onto the
+    // command they join (indices count from its first vertex).
+    if (cache->indices_.empty())
       return;
-    }
+    BeginCommand(texture);
+    DrawCommand& cmd = list.commands.back();
+    const auto base = static_cast<std::uint32_t>(list.vertices.size()) - cmd.firstVertex;
+    list.vertices.insert(list.vertices.end(), cache->vertices_.begin(), cache->vertices_.end());
+    for (const std::uint32_t i : cache->indices_)
+      list.indices.push_back(base + i);
+    cmd.vertexCount += static_cast<std::uint32_t>(cache->vertices_.size());
+    cmd.indexCount += static_cast<std::uint32_t>(cache->indices_.size());
+    return;
   }
   const std::size_t firstVertex = list.vertices.size();
   const std::size_t firstIndex = list.indices.size();
   AddWorldTriangles(texture, vertices, indices);
-  if (!cache)
+  if (!same) {
+    cache->builtVersion_ = cache->version_;
+    cache->texture_ = texture;
+    cache->key_ = key;
+    cache->kept_ = false;
     return;
+  }
   cache->vertices_.assign(list.vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex),
                           list.vertices.end());
   cache->indices_.clear();
@@ -115,9 +122,7 @@ void DrawListBuilder::AddWorld(const Texture* texture, std::span<const RenderVer
     for (std::size_t i = firstIndex; i < list.indices.size(); ++i)
       cache->indices_.push_back(list.indices[i] - base);
   }
-  cache->builtVersion_ = cache->version_;
-  cache->texture_ = texture;
-  cache->key_ = key;
+  cache->kept_ = true;
 }
 
 void DrawListBuilder::AddWorldTriangles(const Texture* texture,

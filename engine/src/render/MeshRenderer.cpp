@@ -55,35 +55,43 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
   key.depth = centre.z;
 
   WorldMesh& cached = worldMesh_;
-  if (!cached.MadeFrom(meshPtr, world, tint)) {
-    const std::vector<Vector2>& uvs = mesh.UVs();
-    const std::vector<Color32>& colors = mesh.Colors32();
-    const bool hasUv = uvs.size() == positions.size();
-    const bool hasColor = colors.size() == positions.size();
-    const bool white = tint == Color::White();
-    cached.vertices.resize(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      RenderVertex& v = cached.vertices[i];
-      v.position = Vector3(world * Vector4(positions[i], 1.f));
-      v.uv = hasUv ? uvs[i] : Vector2{0.f};
-      const Color32 c = hasColor ? colors[i] : Color32{255, 255, 255, 255};
-      v.color = white ? c : Tint(c, tint);
-    }
-    cached.indices.resize(triangles.size());
-    for (std::size_t i = 0; i < triangles.size(); ++i)
-      cached.indices[i] = static_cast<std::uint32_t>(triangles[i]);
+  const bool same = cached.MadeFrom(meshPtr, world, tint);
+  if (!same) {
     cached.mesh = meshPtr;
     cached.meshAddress = meshPtr.get();
     cached.meshVersion = mesh.Version();
     cached.world = world;
     cached.tint = tint;
+    cached.kept = false;
     drawCache_.Invalidate();
   }
-
   RenderQueue::ItemWriter w =
-      queue.Append(key, texture, cached.vertices.size(), cached.indices.size(), &drawCache_);
-  std::copy(cached.vertices.begin(), cached.vertices.end(), w.vertices.begin());
-  std::copy(cached.indices.begin(), cached.indices.end(), w.indices.begin());
+      queue.Append(key, texture, positions.size(), triangles.size(), &drawCache_);
+  if (cached.kept) {
+    std::copy(cached.vertices.begin(), cached.vertices.end(), w.vertices.begin());
+    std::copy(cached.indices.begin(), cached.indices.end(), w.indices.begin());
+    return;
+  }
+  const std::vector<Vector2>& uvs = mesh.UVs();
+  const std::vector<Color32>& colors = mesh.Colors32();
+  const bool hasUv = uvs.size() == positions.size();
+  const bool hasColor = colors.size() == positions.size();
+  const bool white = tint == Color::White();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    RenderVertex& v = w.vertices[i];
+    v.position = Vector3(world * Vector4(positions[i], 1.f));
+    v.uv = hasUv ? uvs[i] : Vector2{0.f};
+    const Color32 c = hasColor ? colors[i] : Color32{255, 255, 255, 255};
+    v.color = white ? c : Tint(c, tint);
+  }
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    w.indices[i] = static_cast<std::uint32_t>(triangles[i]);
+  if (same) {
+    // Alike two frames running: worth keeping.
+    cached.vertices.assign(w.vertices.begin(), w.vertices.end());
+    cached.indices.assign(w.indices.begin(), w.indices.end());
+    cached.kept = true;
+  }
 }
 
 }  // namespace kelvo::render

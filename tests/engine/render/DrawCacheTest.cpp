@@ -142,7 +142,10 @@ TEST(DrawCache, AFrameAfterAChangeDrawsWhatAFirstFrameWould) {
     {
       Board board(texture);
       before = Flatten(board.Frame());
-      EXPECT_EQ(Flatten(board.Frame()), before);  // an unchanged frame is drawn the same
+      // Unchanged frames are drawn the same: the second one keeps what it drew, the third
+      // copies it.
+      EXPECT_EQ(Flatten(board.Frame()), before);
+      EXPECT_EQ(Flatten(board.Frame()), before);
       c.change(board);
       kept = Flatten(board.Frame());
     }

@@ -4,8 +4,10 @@
 //
 // The submitter calls Invalidate whenever the vertices, indices or texture it queues may differ
 // from the last frame's; the DrawListBuilder reuses its output only while nothing it depends on
-// (the submitter's version, the texture, the view, the target sizes) has changed. A copy starts
-// empty: a copied component submits its own geometry.
+// (the submitter's version, the texture, the view, the target sizes) has changed. The output is
+// kept from the second frame alike on: an item that changes every frame (or appears for one) is
+// not copied for nothing, nor given storage in the frame it appears. A copy starts empty: a
+// copied component submits its own geometry.
 
 #include <cstdint>
 #include <vector>
@@ -30,9 +32,11 @@ class DrawCache {
  private:
   friend class DrawListBuilder;
   std::uint64_t version_ = 1;
-  std::uint64_t builtVersion_ = 0;  // version_ the output below was built from (0: none)
-  DrawListBuilder::WorldKey key_;   // what else it was built with
+  // What the item was last built from, and whether its output is kept below.
+  std::uint64_t builtVersion_ = 0;
+  DrawListBuilder::WorldKey key_;
   const Texture* texture_ = nullptr;
+  bool kept_ = false;
   std::vector<DrawVertex> vertices_;
   std::vector<std::uint32_t> indices_;  // from the item's first vertex
 };

@@ -26,13 +26,14 @@ class MeshRenderer : public WorldRenderer {
   void Submit(RenderQueue& queue, const Camera& camera) override;
 
  private:
-  // The world-space copy of the mesh and what it was made from. A copy of the renderer starts
-  // without one.
+  // What the queued vertices were last made from, and from the second frame alike on, the
+  // world-space vertices themselves. A copy of the renderer starts without them.
   struct WorldMesh {
     WorldMesh() = default;
     WorldMesh(const WorldMesh&) {}
     WorldMesh& operator=(const WorldMesh&) {
       mesh.reset();
+      kept = false;
       return *this;
     }
     bool MadeFrom(const std::shared_ptr<Mesh>& m, const Matrix4& world, const Color& tint) const;
@@ -44,6 +45,7 @@ class MeshRenderer : public WorldRenderer {
     std::uint64_t meshVersion = 0;
     Matrix4 world{0.f};
     Color tint;
+    bool kept = false;
     std::vector<RenderVertex> vertices;
     std::vector<std::uint32_t> indices;
   };
