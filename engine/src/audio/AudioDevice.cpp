@@ -2,7 +2,10 @@
 
 namespace kelvo::audio {
 
-AudioDevice::AudioDevice(int sampleRate) : mixer_(sampleRate), sampleRate_(mixer_.SampleRate()) {}
+AudioDevice::AudioDevice(int sampleRate) : mixer_(sampleRate), sampleRate_(mixer_.SampleRate()) {
+  published_.reserve(Mixer::kVoiceRoom);
+  statusWork_.reserve(Mixer::kVoiceRoom);
+}
 
 void AudioDevice::Submit(std::vector<VoiceCommand>& commands) {
   if (commands.empty())
@@ -15,6 +18,7 @@ void AudioDevice::Submit(std::vector<VoiceCommand>& commands) {
 
 void AudioDevice::Collect(std::vector<VoiceStatus>& out) {
   std::lock_guard lock(mutex_);
+  out.reserve(published_.capacity());  // room for every voice, as in the published list
   out = published_;
 }
 

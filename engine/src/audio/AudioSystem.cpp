@@ -9,6 +9,7 @@
 namespace kelvo::audio {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+  statuses_.reserve(Mixer::kVoiceRoom);
   static_cast<void>(OpenDevice());  // a failed open has warned and fallen back to no output
   syncHook_ = engine_.AddHook(
       Phase::Input, [this] { Sync(engine_.Time().UnscaledDeltaTime()); }, -1000);

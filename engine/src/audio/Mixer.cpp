@@ -5,7 +5,9 @@
 
 namespace kelvo::audio {
 
-Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
+Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {
+  voices_.reserve(kVoiceRoom);
+}
 
 void Mixer::Apply(const VoiceCommand& c) {
   if (c.slot < 0)
@@ -135,6 +137,8 @@ void Mixer::Render(float* out, int frames) {
 }
 
 void Mixer::CollectStatus(std::vector<VoiceStatus>& out) const {
+  // Room for every voice at once, so the list does not grow as more of them come into use.
+  out.reserve(voices_.size());
   for (std::size_t i = 0; i < voices_.size(); ++i) {
     const Voice& v = voices_[i];
     if (v.serial == 0)

@@ -13,6 +13,9 @@ namespace kelvo::audio {
 class Mixer {
  public:
   /// A mixer producing `sampleRate` Hz output.
+  /// Voices there is room for from the start: more grow the lists, in the frame that needs them.
+  static constexpr std::size_t kVoiceRoom = 64;
+
   explicit Mixer(int sampleRate);
 
   int SampleRate() const { return sampleRate_; }
