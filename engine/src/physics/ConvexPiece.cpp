@@ -726,11 +726,13 @@ RayResult SweepSphere(const Vector3& c, float radius, const Vector3& dir, float 
         continue;
       int a, b;
       p.Edge(e, a, b);
-      const Vector4& frame = p.EdgeFrame(e);
-      const float t =
-          frame.z == 0.f
-              ? RayCylinderAlongZ(c, dir.z, p.Vertex(a), Vector3(frame), frame.w, rr, best, n)
-              : RayCylinder(c, dir, p.Vertex(a), Vector3(frame), frame.w, rr, best, n);
+      // The edge's frame as the feature cache holds it, worked out again: cheaper than reading
+      // the cache, which a tap's sweep meets cold.
+      const Vector3 ab = p.Vertex(b) - p.Vertex(a);
+      const float len = glm::length(ab);
+      const Vector3 u = len < 1e-12f ? Vector3(0.f) : ab / len;
+      const float t = u.z == 0.f ? RayCylinderAlongZ(c, dir.z, p.Vertex(a), u, len, rr, best, n)
+                                 : RayCylinder(c, dir, p.Vertex(a), u, len, rr, best, n);
       if (t < best)
         best = t, bestNormal = n;
     }

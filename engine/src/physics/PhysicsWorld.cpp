@@ -106,9 +106,17 @@ struct PhysicsWorld::Impl {
     int rank = 1;
     float distance = 0.f;
     std::uint64_t serial = 0;
-    std::size_t index = 0;  // in found
+    std::size_t index = 0;  // of the hit it orders
     friend bool operator<(const FoundKey& x, const FoundKey& y) {
-      return std::tie(x.rank, x.distance, x.serial) < std::tie(y.rank, y.distance, y.serial);
+      // As comparing (rank, distance, serial) in turn, spelt out: the tuple's three-way
+      // comparison costs a sphere sweep's sort several times as much.
+      if (x.rank != y.rank)
+        return x.rank < y.rank;
+      if (x.distance < y.distance)
+        return true;
+      if (y.distance < x.distance)
+        return false;
+      return x.serial < y.serial;
     }
   };
   struct Found {
@@ -149,6 +157,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> movedEntries;
   std::vector<Found> found;
   std::vector<FoundKey> foundOrder;
+  std::vector<RaycastHit> sweepHits;  // a sphere sweep's, in the order its keys name
   std::vector<std::pair<std::uint64_t, Collider*>> overlaps;  // with their serials
   std::vector<Pair> currentPairs;
   std::vector<Ref<Component>> listeners;  // trigger listeners being told, nested calls after
@@ -675,7 +684,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     }
     if (inside || !first.hit)
       continue;
-    const std::uint64_t serial = e.collider->Serial();
+    const std::uint64_t serial = e.serial;
     if (first.distance < best || (first.distance == best && serial < bestSerial)) {
       best = first.distance, bestSerial = serial, found = true;
       hit.collider = e.collider;
@@ -718,7 +727,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
       continue;
     Impl::Found f;
     f.distance = first.distance;
-    f.serial = e.collider->Serial();
+    f.serial = e.serial;
     f.hit = {origin + dir * first.distance, first.normal, first.distance, e.collider};
     im.found.push_back(f);
   }
@@ -750,13 +759,16 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
     const float margin = radius + 1e-4f + 1e-5f * (far.x + far.y + far.z);
     swept = {lo - Vector3(margin), hi + Vector3(margin)};
   }
-  im.found.clear();
+  // Each hit's key goes beside it; the keys are sorted rather than the hits (serials are unique:
+  // one order either way).
+  im.foundOrder.clear();
+  im.sweepHits.clear();
   for (int i : im.candidates) {
     if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
     const Impl::Entry& e = im.entries[std::size_t(i)];
-    Impl::Found f;
-    f.distance = kInf;
+    Impl::FoundKey key{1, kInf, e.serial, im.sweepHits.size()};
+    RaycastHit hit;
     bool any = false;
     const bool screen = broadPhase_ && e.pieces.size() > 1;
     for (const ConvexPiece& p : e.pieces) {
@@ -767,33 +779,31 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
       if (!r.hit)
         continue;
       if (r.startsInside) {
-        f.rank = 0;
-        f.distance = 0.f;
-        f.hit = {point, -dir, 0.f, e.collider};
+        key.rank = 0;
+        key.distance = 0.f;
+        hit = {point, -dir, 0.f, e.collider};
         any = true;
         break;
       }
-      if (r.distance < f.distance) {
-        f.distance = r.distance;
-        f.hit = {point, r.normal, r.distance, e.collider};
+      if (r.distance < key.distance) {
+        key.distance = r.distance;
+        hit = {point, r.normal, r.distance, e.collider};
         any = true;
       }
     }
     if (!any)
       continue;
-    f.serial = e.collider->Serial();
-    im.found.push_back(f);
+    im.foundOrder.push_back(key);
+    im.sweepHits.push_back(hit);
   }
-  // The hits' keys are sorted rather than the hits (serials are unique: one order either way).
-  im.foundOrder.clear();
-  for (std::size_t k = 0; k < im.found.size(); ++k) {
-    const Impl::Found& f = im.found[k];
-    im.foundOrder.push_back({f.rank, f.distance, f.serial, k});
+  const std::size_t n = std::min(results.size(), im.foundOrder.size());
+  if (n == im.foundOrder.size()) {
+    std::sort(im.foundOrder.begin(), im.foundOrder.end());
+  } else {
+    std::partial_sort(im.foundOrder.begin(), im.foundOrder.begin() + long(n), im.foundOrder.end());
   }
-  const std::size_t n = std::min(results.size(), im.found.size());
-  std::partial_sort(im.foundOrder.begin(), im.foundOrder.begin() + long(n), im.foundOrder.end());
   for (std::size_t k = 0; k < n; ++k)
-    results[k] = im.found[im.foundOrder[k].index].hit;
+    results[k] = im.sweepHits[im.foundOrder[k].index];
   return int(n);
 }
 
