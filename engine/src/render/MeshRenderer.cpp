@@ -39,20 +39,9 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
     return;
 
   const Matrix4& world = transform().LocalToWorldMatrix();
-  const Bounds& b = mesh.GetBounds();
-  const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
-                                glm::length(Vector3(world[2]))});
-  const Vector3 centre = Vector3(camera.WorldToCameraMatrix() * world * Vector4(b.center, 1.f));
-  if (!detail::SphereVisible(camera, centre, glm::length(b.extents) * scale))
-    return;
-
   const Material* material = DrawMaterial();
   const Color tint = material ? material->GetColor() : Color::White();
   const Texture* texture = material ? material->GetTexture().get() : nullptr;
-  SortKey key;
-  key.space = RenderSpace::World;
-  key.sortingOrder = SortingOrder();
-  key.depth = centre.z;
 
   WorldMesh& cached = worldMesh_;
   const bool same = cached.MadeFrom(meshPtr, world, tint);
@@ -63,8 +52,27 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
     cached.world = world;
     cached.tint = tint;
     cached.kept = false;
+    cached.viewStamp = 0;
     drawCache_.Invalidate();
   }
+  // Culling depends on the bounds, the placement and the view only.
+  if (!same || queue.ViewStamp() == 0 || cached.viewStamp != queue.ViewStamp()) {
+    const Bounds& b = mesh.GetBounds();
+    const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                  glm::length(Vector3(world[2]))});
+    const Vector3 centre = Vector3(camera.WorldToCameraMatrix() * world * Vector4(b.center, 1.f));
+    cached.visible = detail::SphereVisible(camera, centre, glm::length(b.extents) * scale);
+    cached.depth = centre.z;
+    cached.viewStamp = queue.ViewStamp();
+  }
+  if (!cached.visible)
+    return;
+
+  SortKey key;
+  key.space = RenderSpace::World;
+  key.sortingOrder = SortingOrder();
+  key.depth = cached.depth;
+
   RenderQueue::ItemWriter w =
       queue.Append(key, texture, positions.size(), triangles.size(), &drawCache_);
   if (cached.kept) {

@@ -2,7 +2,9 @@
 
 namespace kelvo::render {
 
-void RenderQueue::Reset(const Camera* camera, int targetWidth, int targetHeight) {
+void RenderQueue::Reset(const Camera* camera, int targetWidth, int targetHeight,
+                        std::uint64_t viewStamp) {
+  viewStamp_ = viewStamp;
   items_.clear();
   vertices_.clear();
   indices_.clear();

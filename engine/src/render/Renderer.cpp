@@ -25,6 +25,16 @@ void CollectRenderers(const GameObject& g, std::vector<WorldRenderer*>& out) {
     CollectRenderers(*child, out);
 }
 
+DrawListBuilder::View ViewOf(const Camera& camera) {
+  DrawListBuilder::View view;
+  view.worldToCamera = camera.WorldToCameraMatrix();
+  view.tanHalfFovY = camera.TanHalfFov();
+  view.aspect = camera.Aspect();
+  view.nearPlane = camera.NearClipPlane();
+  view.farPlane = camera.FarClipPlane();
+  return view;
+}
+
 }  // namespace
 
 struct Renderer::Scratch {
@@ -106,7 +116,19 @@ const DrawList& Renderer::BuildFrame() {
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   const Camera* camera = Camera::Main();
 
-  queue_.Reset(camera, width, height);
+  if (camera) {
+    // A new stamp whenever the view differs from the last frame's, bit for bit: what world
+    // renderers keep of their culling holds while it stays.
+    DrawListBuilder::WorldKey view;
+    view.view = ViewOf(*camera);
+    view.sceneWidth = sceneWidth;
+    view.sceneHeight = sceneHeight;
+    if (viewStamp_ == 0 || !view.SameAs(lastView_)) {
+      ++viewStamp_;
+      lastView_ = view;
+    }
+  }
+  queue_.Reset(camera, width, height, camera ? viewStamp_ : 0);
   if (camera) {
     // Which renderers there are, and their order, change only with the scene's structure.
     const Scene& scene = engine_.GetScene();
@@ -147,15 +169,8 @@ const DrawList& Renderer::BuildFrame() {
   DrawListBuilder& builder = scratch_->builder;
   builder.Begin(drawList_, width, height, sceneWidth, sceneHeight,
                 camera ? camera->BackgroundColor() : Color::Black());
-  if (camera) {
-    DrawListBuilder::View view;
-    view.worldToCamera = camera->WorldToCameraMatrix();
-    view.tanHalfFovY = camera->TanHalfFov();
-    view.aspect = camera->Aspect();
-    view.nearPlane = camera->NearClipPlane();
-    view.farPlane = camera->FarClipPlane();
-    builder.SetView(view);
-  }
+  if (camera)
+    builder.SetView(ViewOf(*camera));
   const auto& vertices = queue_.Vertices();
   const auto& indices = queue_.Indices();
   for (std::uint32_t i : order_) {

@@ -34,7 +34,8 @@ std::vector<std::uint64_t> Flatten(const render::DrawList& list) {
 }
 
 // Two squares sharing a textured material, the second one a child of a moved parent, a third
-// one after them with the same texture (its triangles join the command before it), and a sprite.
+// one after them with the same texture (its triangles join the command before it), one out of
+// view, and a sprite.
 struct Board {
   explicit Board(const std::shared_ptr<render::Texture>& texture)
       : engine(ScreenConfig(200, 400)), camera(MakeCamera()) {
@@ -45,6 +46,7 @@ struct Board {
     b = MakeSquare("b", {0.f, 0.f, 0.f}, 1.5f, {10, 200, 10, 255});
     b->transform().SetParent(&parent->transform(), false);
     c = MakeSquare("c", {1.f, -1.f, 0.5f}, 0.8f, {10, 10, 200, 255});
+    offscreen = MakeSquare("offscreen", {30.f, 0.f, 0.f}, 1.f, {90, 90, 90, 255});
     for (render::MeshRenderer* r : {a, b, c})
       r->SetSharedMaterial(material);
     sprite = GameObject::Create("Sprite")->AddComponent<render::SpriteRenderer>();
@@ -57,7 +59,7 @@ struct Board {
   Engine engine;
   render::Camera* camera;
   std::shared_ptr<render::Material> material;
-  render::MeshRenderer *a, *b, *c;
+  render::MeshRenderer *a, *b, *c, *offscreen;
   render::SpriteRenderer* sprite;
   GameObject* parent;
 };
@@ -113,6 +115,18 @@ TEST(DrawCache, AFrameAfterAChangeDrawsWhatAFirstFrameWould) {
       {"camera turned",
        [](Board& w) {
          w.camera->transform().SetEulerAngles({-20.f, 10.f, 0.f});
+       }},
+      {"moved out of view",
+       [](Board& w) {
+         w.a->transform().SetPosition({40.f, 0.f, 0.f});
+       }},
+      {"moved into view",
+       [](Board& w) {
+         w.offscreen->transform().SetPosition({0.f, 1.5f, 0.f});
+       }},
+      {"camera moved to what was out of view",
+       [](Board& w) {
+         w.camera->transform().SetPosition({30.f, 0.f, -10.f});
        }},
       {"field of view", [](Board& w) { w.camera->SetFieldOfView(35.f); }},
       {"render scale",

@@ -26,14 +26,16 @@ class MeshRenderer : public WorldRenderer {
   void Submit(RenderQueue& queue, const Camera& camera) override;
 
  private:
-  // What the queued vertices were last made from, and from the second frame alike on, the
-  // world-space vertices themselves. A copy of the renderer starts without them.
+  // What the queued vertices were last made from, how they were culled, and from the second
+  // frame alike on, the world-space vertices themselves. A copy of the renderer starts without
+  // them.
   struct WorldMesh {
     WorldMesh() = default;
     WorldMesh(const WorldMesh&) {}
     WorldMesh& operator=(const WorldMesh&) {
       mesh.reset();
       kept = false;
+      viewStamp = 0;
       return *this;
     }
     bool MadeFrom(const std::shared_ptr<Mesh>& m, const Matrix4& world, const Color& tint) const;
@@ -46,6 +48,10 @@ class MeshRenderer : public WorldRenderer {
     Matrix4 world{0.f};
     Color tint;
     bool kept = false;
+    // Culling as of the view with RenderQueue::ViewStamp viewStamp (0: none).
+    std::uint64_t viewStamp = 0;
+    bool visible = false;
+    float depth = 0.f;
     std::vector<RenderVertex> vertices;
     std::vector<std::uint32_t> indices;
   };

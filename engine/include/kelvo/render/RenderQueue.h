@@ -90,6 +90,9 @@ class RenderQueue {
 
   /// The camera the frame is drawn with (nullptr: none, World items are dropped).
   const Camera* FrameCamera() const { return camera_; }
+  /// The same from frame to frame while the camera's view (placement, field of view, aspect,
+  /// clip planes, target size) stays the same, bit for bit; 0 when unknown.
+  std::uint64_t ViewStamp() const { return viewStamp_; }
   /// Render-target size in pixels of the frame (the screen size).
   int TargetWidth() const { return targetWidth_; }
   int TargetHeight() const { return targetHeight_; }
@@ -99,13 +102,14 @@ class RenderQueue {
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
   /// Empties the queue for a new frame, keeping its storage.
-  void Reset(const Camera* camera, int targetWidth, int targetHeight);
+  void Reset(const Camera* camera, int targetWidth, int targetHeight, std::uint64_t viewStamp = 0);
 
  private:
   std::vector<RenderItem> items_;
   std::vector<RenderVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   const Camera* camera_ = nullptr;
+  std::uint64_t viewStamp_ = 0;
   int targetWidth_ = 0;
   int targetHeight_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "kelvo/core/Engine.h"
 #include "kelvo/render/DrawList.h"
+#include "kelvo/render/DrawListBuilder.h"
 #include "kelvo/render/RenderBackend.h"
 #include "kelvo/render/RenderPipelineAsset.h"
 #include "kelvo/render/RenderQueue.h"
@@ -76,6 +77,8 @@ class Renderer final : public EngineModule {
   bool renderersCollected_ = false;
   std::vector<std::uint32_t> order_;
   struct Scratch;
+  std::uint64_t viewStamp_ = 0;  // RenderQueue::ViewStamp of the current view
+  DrawListBuilder::WorldKey lastView_;
   std::unique_ptr<Scratch> scratch_;
   std::uint64_t frames_ = 0;
 };
