@@ -113,6 +113,23 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMillisecond);
 
+// The same scene with the camera moving every frame: nothing drawn before can be reused, so
+// every mesh is transformed, culled, projected and split again.
+void BM_BuildDrawListCameraMoving(benchmark::State& state) {
+  Scene scene(1080, 1920, 1000);
+  render::Renderer& r = scene.engine.Module<render::Renderer>();
+  Transform& camera = render::Camera::Main()->transform();
+  r.BuildFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    camera.SetPosition({0.001f * static_cast<float>(++frame % 2), -2, -20});
+    const render::DrawList& list = r.BuildFrame();
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+  state.counters["triangles"] = static_cast<double>(r.LastDrawList().TriangleCount());
+}
+BENCHMARK(BM_BuildDrawListCameraMoving)->Unit(benchmark::kMillisecond);
+
 // The same 1 000 meshes with 200 real UI elements (rounded images and short texts) on an overlay
 // canvas, drawn through the UI module's own submission.
 void BM_BuildDrawListWithUiWidgets(benchmark::State& state) {
