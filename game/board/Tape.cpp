@@ -433,13 +433,17 @@ void Tape::CutAndFadeTape(float t) {
 
 int Tape::PlayPeelingSe() {
   // Both draws happen with or without a sound manager, so play stays repeatable.
-  static const std::string kNames[] = {"tape_1", "tape_2", "tape_3", "tape_4"};
   const int k = kelvo::Random::Range(1, 5);
   const float pitch = kelvo::Random::Range(0.8f, 1.2f);
-  const std::string& name = kNames[k - 1];
+  const std::string& name = PeelingSeNames()[static_cast<std::size_t>(k - 1)];
   if (kelvo::Application::IsEditor())
     kelvo::Log::Info(name);
   return services.PlaySe(name, 0.f, pitch);
+}
+
+const std::array<std::string, 4>& Tape::PeelingSeNames() {
+  static const std::array<std::string, 4> names = {"tape_1", "tape_2", "tape_3", "tape_4"};
+  return names;
 }
 
 void Tape::SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller,

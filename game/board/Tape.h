@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "game/board/ColorSetList.h"
 #include "game/board/Stickable.h"
@@ -125,6 +126,8 @@ class Tape : public Stickable {
   void CutAndFadeTape(float t);
   /// Plays one of "tape_1".."tape_4" at a random pitch in [0.8, 1.2]; returns its channel.
   int PlayPeelingSe();
+  /// The clips PlayPeelingSe chooses from.
+  static const std::array<std::string, 4>& PeelingSeNames();
   /// Seconds a peel from `from` to `to` lasts: log10((from - to) × length × 0.3 + 1) + 0.05.
   float PeelDuration(float from, float to) const;
   /// Called by Level::Initialize: the level this tape lies in, the controller that takes it and

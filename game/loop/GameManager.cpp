@@ -6,6 +6,7 @@
 #include "framework/hypercasual/SystemService.h"
 #include "framework/hypercasual/sound/SoundManager.h"
 #include "game/board/Level.h"
+#include "game/board/Tape.h"
 #include "game/containers/Match3Controller.h"
 #include "game/loop/GameSettings.h"
 #include "game/loop/LevelTable.h"
@@ -238,6 +239,11 @@ void GameManager::Initialize() {
     playData = PlayData::Load(1);
   }
   ApplySeVolume(playData.seEnabled);
+  // Every tap plays one of these: loaded now, a first tap does not wait on the disk.
+  if (Orvik::HyperCasual::SoundManager* sound = Orvik::HyperCasual::SoundManager::Instance()) {
+    for (const std::string& name : Tape::PeelingSeNames())
+      sound->Preload(name);
+  }
   ShowNotice("", false);
   bool settingsFromFile = false;
   settings = PlayerSettings::Load(&settingsFromFile);

@@ -153,6 +153,11 @@ int SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool 
   return chosen;
 }
 
+void SoundManager::Preload(const std::string& name) {
+  if (clipManager)
+    clipManager->Load(name, false);
+}
+
 void SoundManager::StopSe(int channelIndex, float fadeDuration) {
   if (channelIndex < 0 || channelIndex >= static_cast<int>(seChannels.size()))
     return;

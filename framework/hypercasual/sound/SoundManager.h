@@ -51,6 +51,8 @@ class SoundManager : public kelvo::Component {
   void Dispose();
 
   // Sound effects.
+  /// Starts loading clip `name` into the cache, so that its first PlaySe does not load it.
+  void Preload(const std::string& name);
   /// Plays clip `name` at `volume` dB; returns the channel index, or NoChannel.
   int PlaySe(const std::string& name, float volume = 0, bool loop = false, bool stopSame = true,
              float pitch = 1, float delay = 0, bool useNativeAudio = false);

@@ -291,6 +291,17 @@ TEST_F(SoundTest, DelayedRequestStartsAfterItsDelay) {
   EXPECT_TRUE(Se(ch).Playing());
 }
 
+TEST_F(SoundTest, APreloadedClipPlaysAtItsRequestWithoutASecondLoad) {
+  Asset("slow").pending = true;
+  sm->Preload("slow");
+  EXPECT_TRUE(sm->IsClipLoading("slow"));
+  requests["Sounds/slow"]->Finish();
+  Frame();
+  const int ch = sm->PlaySe("slow");
+  EXPECT_TRUE(Se(ch).Playing());  // not waiting for a load
+  EXPECT_EQ(paths, std::vector<std::string>{"Sounds/slow"});
+}
+
 TEST_F(SoundTest, FailedClipLogsOnceAndIsNeverRetried) {
   struct Case {
     const char* name;

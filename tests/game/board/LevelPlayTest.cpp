@@ -158,6 +158,10 @@ TEST_F(LoopedLevelTest, UnlockedBoxLetsPlayGoOnUntilTheNextDeadEndFails) {
 
 // The tapes and boxes play their sounds on the game's sound manager, handed to them with the level.
 TEST_F(LoopedLevelTest, ThePeelTheArrivalAndTheFullBoxAreHeard) {
+  // The game's own clips: the peel sounds are loaded before the first tap, so one that could
+  // not load would never be heard.
+  std::filesystem::copy(std::filesystem::path(KELVO_DEFAULT_ASSETS_DIR) / "Sounds",
+                        root_ / "assets" / "Sounds", std::filesystem::copy_options::recursive);
   StartLooped(R"("tapeContainerCount":1)");
   std::vector<Tape*> tapes;
   for (int i = 0; i < 3; ++i)
