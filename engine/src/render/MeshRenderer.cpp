@@ -5,6 +5,7 @@
 
 #include "Culling.h"
 #include "kelvo/core/GameObject.h"
+#include "kelvo/core/Scene.h"
 #include "kelvo/render/Camera.h"
 #include "kelvo/render/ColorMath.h"
 #include "kelvo/render/MeshFilter.h"
@@ -28,7 +29,14 @@ bool MeshRenderer::WorldMesh::MadeFrom(const std::shared_ptr<Mesh>& m, const Mat
 }
 
 void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
-  const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
+  FilterLookup& lookup = filterLookup_;
+  const Scene* scene = gameObject().GetScene();
+  if (!scene || lookup.scene != scene || lookup.structureVersion != scene->StructureVersion()) {
+    lookup.filter = gameObject().GetComponent<MeshFilter>();
+    lookup.scene = scene;
+    lookup.structureVersion = scene ? scene->StructureVersion() : 0;
+  }
+  const MeshFilter* filter = lookup.filter;
   if (!filter || !filter->SharedMesh())
     return;
   const std::shared_ptr<Mesh>& meshPtr = filter->SharedMesh();

@@ -35,7 +35,7 @@ std::vector<std::uint64_t> Flatten(const render::DrawList& list) {
 
 // Two squares sharing a textured material, the second one a child of a moved parent, a third
 // one after them with the same texture (its triangles join the command before it), one out of
-// view, and a sprite.
+// view, a renderer with no mesh filter yet, and a sprite.
 struct Board {
   explicit Board(const std::shared_ptr<render::Texture>& texture)
       : engine(ScreenConfig(200, 400)), camera(MakeCamera()) {
@@ -47,6 +47,7 @@ struct Board {
     b->transform().SetParent(&parent->transform(), false);
     c = MakeSquare("c", {1.f, -1.f, 0.5f}, 0.8f, {10, 10, 200, 255});
     offscreen = MakeSquare("offscreen", {30.f, 0.f, 0.f}, 1.f, {90, 90, 90, 255});
+    bare = GameObject::Create("Bare")->AddComponent<render::MeshRenderer>();
     for (render::MeshRenderer* r : {a, b, c})
       r->SetSharedMaterial(material);
     sprite = GameObject::Create("Sprite")->AddComponent<render::SpriteRenderer>();
@@ -59,7 +60,7 @@ struct Board {
   Engine engine;
   render::Camera* camera;
   std::shared_ptr<render::Material> material;
-  render::MeshRenderer *a, *b, *c, *offscreen;
+  render::MeshRenderer *a, *b, *c, *offscreen, *bare;
   render::SpriteRenderer* sprite;
   GameObject* parent;
 };
@@ -97,6 +98,19 @@ TEST(DrawCache, AFrameAfterAChangeDrawsWhatAFirstFrameWould) {
          mesh->SetVertices(v);
          mesh->SetTriangles(t);
          w.c->gameObject().GetComponent<render::MeshFilter>()->SetSharedMesh(mesh);
+       }},
+      {"filter destroyed",
+       [](Board& w) {
+         Destroy(w.a->gameObject().GetComponent<render::MeshFilter>());
+         w.engine.Step(1.f / 60.f);
+       }},
+      {"filter added",
+       [](Board& w) {
+         render::Mesh& mesh = w.bare->gameObject().AddComponent<render::MeshFilter>()->GetMesh();
+         const Vector3 v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+         const int t[3] = {0, 1, 2};
+         mesh.SetVertices(v);
+         mesh.SetTriangles(t);
        }},
       {"material colour",
        [](Board& w) {

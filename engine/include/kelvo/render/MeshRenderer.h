@@ -13,7 +13,13 @@
 #include "kelvo/render/Mesh.h"
 #include "kelvo/render/WorldRenderer.h"
 
+namespace kelvo {
+class Scene;
+}
+
 namespace kelvo::render {
+
+class MeshFilter;
 
 class MeshRenderer : public WorldRenderer {
   KELVO_COMPONENT(MeshRenderer, WorldRenderer)
@@ -56,6 +62,21 @@ class MeshRenderer : public WorldRenderer {
     std::vector<std::uint32_t> indices;
   };
 
+  // The MeshFilter GetComponent found, good while the scene's structure is as it was then
+  // (adding or destroying a component changes it). A copy looks again.
+  struct FilterLookup {
+    FilterLookup() = default;
+    FilterLookup(const FilterLookup&) {}
+    FilterLookup& operator=(const FilterLookup&) {
+      scene = nullptr;
+      return *this;
+    }
+    const MeshFilter* filter = nullptr;
+    const Scene* scene = nullptr;
+    std::uint64_t structureVersion = 0;
+  };
+
+  FilterLookup filterLookup_;
   WorldMesh worldMesh_;
   DrawCache drawCache_;
 };
