@@ -8,15 +8,17 @@
 
 namespace kelvo {
 
-GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
-
-GameObject::GameObject(std::string name, std::size_t components) {
+GameObject::GameObject(std::string name) {
   name_ = std::move(name);
-  components_.reserve(components);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->gameObject_ = this;
   components_.push_back(std::move(t));
+}
+
+GameObject::GameObject(std::string name, std::size_t components) {
+  name_ = std::move(name);
+  components_.reserve(components);
 }
 
 GameObject::~GameObject() {
@@ -292,18 +294,23 @@ void GameObject::CloneInto(const GameObject& from, GameObject& to, RefMap& map,
   map.Add(from.Id().Packed(), &to);
   to.layer_ = from.layer_;
   to.activeSelf_ = from.activeSelf_;
-  // Replacing the transform below keeps the local values of the one it replaces.
-  to.transform_->localPosition_ = from.transform_->localPosition_;
-  to.transform_->localRotation_ = from.transform_->localRotation_;
-  to.transform_->localScale_ = from.transform_->localScale_;
   const auto& comps = from.components_;
   to.components_.reserve(comps.size());
   to.children_.reserve(from.children_.size());
-  // The transform keeps its type (a rectangle stays a rectangle) and values.
-  std::unique_ptr<Component> t = comps[0]->Clone();
-  map.Add(comps[0]->Id().Packed(), t.get());
-  made.push_back(t.get());
-  to.AddComponent(std::move(t));
+  // The transform keeps its type (a rectangle stays a rectangle) and values. A copy used to get
+  // a default transform first, replaced by this one: its slot in the object table is still taken
+  // and given back at the same moments, so every object of a copy keeps the id it always had.
+  const ObjectId placeholder = Object::HoldId();
+  std::unique_ptr<Component> copied = comps[0]->Clone();
+  map.Add(comps[0]->Id().Packed(), copied.get());
+  made.push_back(copied.get());
+  auto* t = static_cast<Transform*>(copied.get());
+  t->gameObject_ = &to;
+  to.transform_ = t;
+  to.components_.push_back(std::move(copied));
+  Object::ReleaseId(placeholder);
+  t->dirty_ = false;
+  t->MarkDirty();
   for (std::size_t i = 1; i < comps.size(); ++i) {
     if (comps[i]->destroying_)
       continue;

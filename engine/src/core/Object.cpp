@@ -54,6 +54,14 @@ Object::~Object() {
   Table().Remove(id_);
 }
 
+ObjectId Object::HoldId() {
+  return Table().Add(nullptr);
+}
+
+void Object::ReleaseId(ObjectId id) {
+  Table().Remove(id);
+}
+
 Object* Object::Resolve(ObjectId id) {
   if (id.index == 0)
     return nullptr;

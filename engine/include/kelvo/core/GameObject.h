@@ -146,7 +146,8 @@ class GameObject final : public Object {
   friend class Component;
   friend std::unique_ptr<GameObject> CloneTree(const GameObject&, RefMap&);
 
-  /// An object with room for `components` components (its transform among them), for copies.
+  /// An object with room for `components` components and no transform yet, for copies
+  /// (CloneInto gives it the copy of the original's).
   GameObject(std::string name, std::size_t components);
   static void CloneInto(const GameObject& from, GameObject& to, RefMap& map,
                         std::vector<Component*>& made);

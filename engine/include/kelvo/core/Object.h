@@ -40,6 +40,13 @@ class Object {
   std::string name_;
 
  private:
+  friend class GameObject;
+  /// Takes a slot of the object table for no object, and gives it back (as an object's
+  /// destructor would): a copy that skips making a throw-away object keeps the ids of the
+  /// objects it does make.
+  static ObjectId HoldId();
+  static void ReleaseId(ObjectId id);
+
   ObjectId id_;
 };
 
