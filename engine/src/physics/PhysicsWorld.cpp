@@ -763,7 +763,21 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
   // one order either way).
   im.foundOrder.clear();
   im.sweepHits.clear();
-  for (int i : im.candidates) {
+  // A tap's sweep meets its candidates cold (the frames between taps touch everything else):
+  // the next entry and the pieces of the one after it are fetched while this one is tested.
+  const std::vector<int>& cands = im.candidates;
+  for (std::size_t k = 0; k < cands.size(); ++k) {
+    if (k + 2 < cands.size())
+      __builtin_prefetch(&im.entries[std::size_t(cands[k + 2])]);
+    if (k + 1 < cands.size()) {
+      const Impl::Entry& next = im.entries[std::size_t(cands[k + 1])];
+      if (next.pieces.size() == 1) {
+        const char* piece = reinterpret_cast<const char*>(next.pieces.data());
+        for (std::size_t at = 0; at < sizeof(ConvexPiece); at += 64)
+          __builtin_prefetch(piece + at);
+      }
+    }
+    const int i = cands[k];
     if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
     const Impl::Entry& e = im.entries[std::size_t(i)];
