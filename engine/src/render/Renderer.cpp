@@ -170,7 +170,7 @@ const DrawList& Renderer::BuildFrame() {
   builder.Begin(drawList_, width, height, sceneWidth, sceneHeight,
                 camera ? camera->BackgroundColor() : Color::Black());
   if (camera)
-    builder.SetView(ViewOf(*camera));
+    builder.SetView(lastView_.view);  // this frame's, bit for bit (stamped above)
   const auto& vertices = queue_.Vertices();
   const auto& indices = queue_.Indices();
   for (std::uint32_t i : order_) {
