@@ -74,6 +74,16 @@ class Bvh {
   template <class F>
   void QuerySegment(const Vector3& origin, const Vector3& dir, float length, const Vector3& grow,
                     F&& visit, std::uint32_t mask = ~0u) const {
+    // A segment along an axis (a tap's sweep into the board) sweeps out a box: tested as one,
+    // grown by a margin far above the rounding of either test, so it passes every lane the
+    // general test below passes (and a few more that touch within that margin).
+    if (int(dir.x == 0.f) + int(dir.y == 0.f) + int(dir.z == 0.f) == 2) {
+      const Vector3 end = origin + dir * length;
+      const Vector3 far = glm::max(glm::abs(origin), glm::abs(end));
+      const Vector3 margin = grow + 1e-6f * (1.f + far + grow);
+      Query({glm::min(origin, end) - margin, glm::max(origin, end) + margin}, visit, mask);
+      return;
+    }
     const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
     const auto touches = [&](const Node& n) {
       const Lanes* mins[3] = {&n.minX, &n.minY, &n.minZ};

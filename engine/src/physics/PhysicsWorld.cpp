@@ -1,6 +1,7 @@
 #include "kelvo/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -83,6 +84,12 @@ float BoundsEntry(const Aabb& b, const Vector3& c, const Vector3& h, const Vecto
   return t0 <= t1 ? t0 : kInf;
 }
 
+/// A distance from BoundsEntry (never negative: 0 up to infinity) and a candidate index as one
+/// key that orders as the pair does: the bits of a non-negative float order as its values.
+std::uint64_t EntryKey(float entry, int index) {
+  return std::uint64_t(std::bit_cast<std::uint32_t>(entry)) << 32 | std::uint32_t(index);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -153,7 +160,7 @@ struct PhysicsWorld::Impl {
   // Scratch, reused so that queries allocate nothing once warmed up.
   ConvexPiece query;
   std::vector<int> candidates;
-  std::vector<std::pair<float, int>> ordered;  // candidates with their earliest distance
+  std::vector<std::uint64_t> ordered;  // candidates by their earliest distance (EntryKey)
   std::vector<int> movedEntries;
   std::vector<Found> found;
   std::vector<FoundKey> foundOrder;
@@ -608,14 +615,16 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
   // rounding).
   im.ordered.clear();
   for (int i : im.candidates)
-    im.ordered.emplace_back(BoundsEntry(im.entries[std::size_t(i)].bounds, qc, qh, dir), i);
+    im.ordered.push_back(EntryKey(BoundsEntry(im.entries[std::size_t(i)].bounds, qc, qh, dir), i));
   std::sort(im.ordered.begin(), im.ordered.end());
   float best = kInf;
   std::uint64_t bestSerial = 0;
   const ConvexPiece* bestPiece = nullptr;
   Vector3 bestNormal{0.f};
   Collider* bestCollider = nullptr;
-  for (const auto& [entry, i] : im.ordered) {
+  for (const std::uint64_t key : im.ordered) {
+    const float entry = std::bit_cast<float>(std::uint32_t(key >> 32));
+    const int i = int(std::uint32_t(key));
     if (entry - kEntrySlack * (1.f + std::fabs(entry)) > best)
       break;
     const Impl::Entry& e = im.entries[std::size_t(i)];

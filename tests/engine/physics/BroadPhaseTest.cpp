@@ -162,5 +162,55 @@ TEST_F(BroadPhaseTest, MaskedQueriesFindEveryColliderOfTheirLayersAsLayersChange
   expectSame("after a removal and the catcher's change of layer");
 }
 
+/// Rays and spheres along each axis that pass a box's side at just inside, at and just beyond the
+/// reach of a hit, near the origin and far from it: the broad phase finds what brute force finds.
+TEST(BroadPhaseGrazingTest, AxisSweepsPastABoxFindWhatBruteForceFinds) {
+  struct Case {
+    float radius;  // 0: a ray
+    float gap;     // of the path's centre line beyond the box's side, less the radius
+  };
+  const Case cases[] = {{0.f, -2e-5f},  {0.f, -1e-5f},  {0.f, 0.f},  {0.f, 1e-6f},  {0.3f, -2e-5f},
+                        {0.3f, -1e-5f}, {0.3f, -5e-6f}, {0.3f, 0.f}, {0.3f, 1e-6f}, {0.3f, 1e-4f}};
+  for (const float far : {0.f, 300.f}) {
+    Engine engine;
+    PhysicsWorld& world = engine.Module<PhysicsWorld>();
+    const Vector3 centre(far + 1.f, far + 2.f, far + 3.f), half(0.5f, 0.25f, 0.125f);
+    GameObject* go = GameObject::Create("box");
+    go->transform().SetPosition(centre);
+    go->AddComponent<BoxCollider>()->SetSize(half * 2.f);
+    for (const Case& c : cases) {
+      for (int axis = 0; axis < 3; ++axis) {
+        for (const float sign : {1.f, -1.f}) {
+          // Along `axis`, starting 5 before the box, passing beyond the side of the next axis.
+          const int side = (axis + 1) % 3;
+          Vector3 dir(0.f), origin = centre;
+          dir[axis] = sign;
+          origin[axis] -= sign * 5.f;
+          origin[side] += half[side] + c.radius + c.gap;
+          std::vector<float> answers[2];  // count, then the first hit's distance, point, normal
+          for (int broad = 0; broad < 2; ++broad) {
+            world.SetBroadPhase(broad != 0);
+            RaycastHit hit;
+            std::array<RaycastHit, 4> hits;
+            const int n = c.radius > 0.f
+                              ? world.SphereCastNonAlloc(origin, c.radius, dir, hits, 10.f)
+                              : int(world.Raycast(origin, dir, hit, 10.f));
+            if (c.radius > 0.f && n > 0)
+              hit = hits[0];
+            answers[broad] = {float(n)};
+            if (n > 0) {
+              answers[broad].insert(answers[broad].end(),
+                                    {hit.distance, hit.point.x, hit.point.y, hit.point.z,
+                                     hit.normal.x, hit.normal.y, hit.normal.z});
+            }
+          }
+          EXPECT_EQ(answers[1], answers[0]) << "radius " << c.radius << " gap " << c.gap << " axis "
+                                            << axis << " sign " << sign << " far " << far;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::physics::test
