@@ -47,6 +47,10 @@ void Bvh::Build(const std::vector<Aabb>& boxes) {
   where_.assign(boxes.size(), Place{});
   if (boxes.empty())
     return;
+  // Every split reads the centres again: worked out once.
+  centres_.resize(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    centres_[i] = boxes[i].Centre();
   nodes_.reserve(boxes.size() / 2 + 1);
   BuildNode(boxes, 0, int(boxes.size()), 0);
 }
@@ -61,7 +65,8 @@ int Bvh::BuildNode(const std::vector<Aabb>& boxes, int first, int count, int dep
   nodes_.push_back(empty);
 
   // The lanes: the items themselves when they fit, else the range split again and again, the
-  // part of largest area first (of most items below kSahDepth, where splits are medians).
+  // part of largest area first (of most items below kSahDepth, where splits are medians). The
+  // whole range is split first whatever its area, so that is not worked out.
   std::array<Range, kWidth> lanes;
   int n = 0;
   if (count <= kWidth) {
@@ -69,7 +74,7 @@ int Bvh::BuildNode(const std::vector<Aabb>& boxes, int first, int count, int dep
       lanes[std::size_t(n++)] = {first + i, 1, 0.f};
   } else {
     const bool median = depth >= kSahDepth;
-    lanes[std::size_t(n++)] = RangeOf(boxes, first, count);
+    lanes[std::size_t(n++)] = {first, count, 0.f};
     while (n < kWidth) {
       int pick = -1;
       for (int k = 0; k < n; ++k) {
@@ -84,9 +89,9 @@ int Bvh::BuildNode(const std::vector<Aabb>& boxes, int first, int count, int dep
       if (pick < 0)
         break;
       const Range r = lanes[std::size_t(pick)];
-      const int half = Split(boxes, r.first, r.count, median);
-      lanes[std::size_t(pick)] = RangeOf(boxes, r.first, half);
-      lanes[std::size_t(n++)] = RangeOf(boxes, r.first + half, r.count - half);
+      const auto [low, high] = Split(boxes, r.first, r.count, median);
+      lanes[std::size_t(pick)] = low;
+      lanes[std::size_t(n++)] = high;
     }
   }
   for (int k = 0; k < n; ++k) {
@@ -114,70 +119,93 @@ Bvh::Range Bvh::RangeOf(const std::vector<Aabb>& boxes, int first, int count) co
   return {first, count, HalfArea(box)};
 }
 
-int Bvh::Split(const std::vector<Aabb>& boxes, int first, int count, bool median) {
+std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int first, int count,
+                                             bool median) {
   Aabb centres = EmptyBox();
   for (int i = first; i < first + count; ++i) {
-    const Vector3 c = boxes[std::size_t(order_[std::size_t(i)])].Centre();
+    const Vector3& c = centres_[std::size_t(order_[std::size_t(i)])];
     centres.Grow({c, c});
   }
   int* const begin = order_.data() + first;
   int* const end = begin + count;
 
-  // Binned surface-area split; a median split where the bins cannot separate the centres.
-  float bestCost = kInf;
+  // Binned surface-area split, the three axes binned in one pass; a median split where the bins
+  // cannot separate the centres. A side's bounds are the union of its bins' (min and max give
+  // the same whatever the grouping), so its area needs no pass of its own.
+  float lo[3], extent[3];
+  bool binned[3];
+  bool any = false;
+  for (int axis = 0; axis < 3; ++axis) {
+    lo[axis] = centres.min[axis];
+    extent[axis] = centres.max[axis] - lo[axis];
+    binned[axis] = !median && extent[axis] > 1e-9f;
+    any = any || binned[axis];
+  }
+  float bestCost = kInf, bestLow = 0.f, bestHigh = 0.f;
   int bestAxis = -1, bestBin = 0;
-  for (int axis = 0; axis < 3 && !median; ++axis) {
-    const float lo = centres.min[axis], extent = centres.max[axis] - lo;
-    if (!(extent > 1e-9f))
-      continue;
-    std::array<Aabb, kBins> bin;
-    std::array<int, kBins> n{};
-    bin.fill(EmptyBox());
+  if (any) {
+    std::array<std::array<Aabb, kBins>, 3> bin;
+    std::array<std::array<int, kBins>, 3> n{};
+    for (auto& b : bin)
+      b.fill(EmptyBox());
     for (const int* it = begin; it != end; ++it) {
       const Aabb& b = boxes[std::size_t(*it)];
-      const int k = BinOf(b.Centre()[axis], lo, extent);
-      bin[std::size_t(k)].Grow(b);
-      ++n[std::size_t(k)];
+      const Vector3& c = centres_[std::size_t(*it)];
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!binned[axis])
+          continue;
+        const int k = BinOf(c[axis], lo[axis], extent[axis]);
+        bin[std::size_t(axis)][std::size_t(k)].Grow(b);
+        ++n[std::size_t(axis)][std::size_t(k)];
+      }
     }
-    std::array<float, kBins> rightCost{};
-    Aabb acc = EmptyBox();
-    int m = 0;
-    for (int k = kBins - 1; k > 0; --k) {
-      acc.Grow(bin[std::size_t(k)]);
-      m += n[std::size_t(k)];
-      rightCost[std::size_t(k)] = m > 0 ? HalfArea(acc) * float(m) : 0.f;
-    }
-    acc = EmptyBox();
-    m = 0;
-    for (int k = 0; k < kBins - 1; ++k) {
-      acc.Grow(bin[std::size_t(k)]);
-      m += n[std::size_t(k)];
-      if (m == 0 || m == count)
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!binned[axis])
         continue;
-      const float cost = HalfArea(acc) * float(m) + rightCost[std::size_t(k) + 1];
-      if (cost < bestCost)
-        bestCost = cost, bestAxis = axis, bestBin = k;
+      const auto& bins = bin[std::size_t(axis)];
+      const auto& counts = n[std::size_t(axis)];
+      std::array<float, kBins> rightArea{}, rightCost{};
+      Aabb acc = EmptyBox();
+      int m = 0;
+      for (int k = kBins - 1; k > 0; --k) {
+        acc.Grow(bins[std::size_t(k)]);
+        m += counts[std::size_t(k)];
+        rightArea[std::size_t(k)] = HalfArea(acc);
+        rightCost[std::size_t(k)] = m > 0 ? rightArea[std::size_t(k)] * float(m) : 0.f;
+      }
+      acc = EmptyBox();
+      m = 0;
+      for (int k = 0; k < kBins - 1; ++k) {
+        acc.Grow(bins[std::size_t(k)]);
+        m += counts[std::size_t(k)];
+        if (m == 0 || m == count)
+          continue;
+        const float lowArea = HalfArea(acc);
+        const float cost = lowArea * float(m) + rightCost[std::size_t(k) + 1];
+        if (cost < bestCost) {
+          bestCost = cost, bestAxis = axis, bestBin = k;
+          bestLow = lowArea, bestHigh = rightArea[std::size_t(k) + 1];
+        }
+      }
     }
   }
   if (bestAxis >= 0) {
-    const float lo = centres.min[bestAxis], extent = centres.max[bestAxis] - lo;
+    const float l = lo[bestAxis], e = extent[bestAxis];
     const int* mid = std::partition(begin, end, [&](int it) {
-      const float c = boxes[std::size_t(it)].Centre()[bestAxis];
-      return BinOf(c, lo, extent) <= bestBin;
+      return BinOf(centres_[std::size_t(it)][bestAxis], l, e) <= bestBin;
     });
     const int half = int(mid - begin);
     if (half > 0 && half < count)
-      return half;
+      return {Range{first, half, bestLow}, Range{first + half, count - half, bestHigh}};
   }
-  const Vector3 extent = centres.max - centres.min;
-  const int axis =
-      extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  const Vector3 span = centres.max - centres.min;
+  const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
   const int half = count / 2;
   std::nth_element(begin, begin + half, end, [&](int a, int b) {
     return SortKey(boxes[std::size_t(a)].min[axis] + boxes[std::size_t(a)].max[axis]) <
            SortKey(boxes[std::size_t(b)].min[axis] + boxes[std::size_t(b)].max[axis]);
   });
-  return half;
+  return {RangeOf(boxes, first, half), RangeOf(boxes, first + half, count - half)};
 }
 
 void Bvh::SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask) {

@@ -162,8 +162,8 @@ class Bvh {
   };
   int BuildNode(const std::vector<Aabb>& boxes, int first, int count, int depth);
   Range RangeOf(const std::vector<Aabb>& boxes, int first, int count) const;
-  /// Reorders the range's items into two parts; returns the size of the first.
-  int Split(const std::vector<Aabb>& boxes, int first, int count, bool median);
+  /// Reorders the range's items into two parts; returns them.
+  std::pair<Range, Range> Split(const std::vector<Aabb>& boxes, int first, int count, bool median);
   void SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask);
   /// Writes the union of `node`'s lanes into its lane of the parent.
   void FitIntoParent(int node);
@@ -175,8 +175,9 @@ class Bvh {
     int lane = 0;
   };
   std::vector<Node> nodes_;
-  std::vector<int> order_;    // item numbers, reordered by the build's splits
-  std::vector<Place> where_;  // per item number: its lane
+  std::vector<int> order_;        // item numbers, reordered by the build's splits
+  std::vector<Place> where_;      // per item number: its lane
+  std::vector<Vector3> centres_;  // per item number: its box's centre, while building
   int built_ = 0;
   int removed_ = 0;
 };
