@@ -33,6 +33,14 @@ void Collider::OnDisable() {
     world_->Remove(*this);
 }
 
+void Collider::SetIsTrigger(bool trigger) {
+  if (trigger == isTrigger_)
+    return;
+  isTrigger_ = trigger;
+  if (world_)
+    world_->TriggerChanged(*this);
+}
+
 void Collider::ShapeChanged() {
   ++shapeVersion_;
   if (world_)

@@ -33,13 +33,9 @@ class Collider : public Component {
 
   /// A trigger reports overlaps through trigger enter/exit and is skipped by queries by default.
   bool IsTrigger() const { return isTrigger_; }
-  /// The world re-reads the flag with the shape (its queries keep it beside the shape).
-  void SetIsTrigger(bool trigger) {
-    if (trigger == isTrigger_)
-      return;
-    isTrigger_ = trigger;
-    ShapeChanged();
-  }
+  /// The world's queries keep the flag beside the shape; a change reaches them at once, without
+  /// the shape being built again.
+  void SetIsTrigger(bool trigger);
   /// The nearest Rigidbody on this object or an ancestor, or nullptr.
   Rigidbody* AttachedRigidbody() const;
   /// The convex prisms of the shape in the local frame (empty: the collider has no volume).

@@ -123,6 +123,7 @@ class PhysicsWorld : public EngineModule {
   void Add(Collider& c);
   void Remove(Collider& c);
   void ShapeChanged(Collider& c);
+  void TriggerChanged(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
   bool Bounds(const Collider& c, Vector3& min, Vector3& max);
