@@ -233,6 +233,10 @@ void ConvexPiece::Build(const Vector2* outline, int count, float z0, float z1, c
   faceSpans_.clear();
   if (count < 3)
     return;
+  // At most a side's and the cap's (the extrusion's) each: one allocation, not one per doubling.
+  faceAxes_.reserve(std::size_t(count) + 1);
+  edgeAxes_.reserve(std::size_t(count) + 1);
+  faceSpans_.reserve(std::size_t(count) + 1);
   for (int i = 0; i < count; ++i) {
     verts_[i] = Vector3(m * Vector4(outline[i].x, outline[i].y, z0, 1.f));
     verts_[count + i] = Vector3(m * Vector4(outline[i].x, outline[i].y, z1, 1.f));

@@ -99,7 +99,7 @@ struct PhysicsWorld::Impl {
     std::vector<ConvexPiece> pieces;
     Aabb bounds = EmptyBox();
     std::uint32_t shapeVersion = 0;
-    bool trigger = false;  // the collider's flag when the shape was read
+    bool trigger = false;  // the collider's flag
   };
   struct Pair {
     std::uint64_t a = 0, b = 0;  // serials, a < b
@@ -156,6 +156,9 @@ struct PhysicsWorld::Impl {
   std::uint64_t nextSerial = 1;
   std::vector<Rigidbody*> bodies;
   std::vector<Pair> pairs;
+  // Piece storage of colliders that left, for those that join: a level's colliders leave and the
+  // next level's join, so their pieces (and the pieces' own storage) are not allocated again.
+  std::vector<std::vector<ConvexPiece>> sparePieces;
 
   // Scratch, reused so that queries allocate nothing once warmed up.
   ConvexPiece query;
@@ -340,6 +343,10 @@ void PhysicsWorld::Add(Collider& c) {
   Impl::Entry e;
   e.collider = &c;
   e.serial = c.serial_;
+  if (!impl_->sparePieces.empty()) {
+    e.pieces = std::move(impl_->sparePieces.back());
+    impl_->sparePieces.pop_back();
+  }
   impl_->entries.push_back(std::move(e));
   impl_->watch.push_back({&c.gameObject(), nullptr, 0});
   impl_->structureDirty = true;
@@ -353,6 +360,7 @@ void PhysicsWorld::Remove(Collider& c) {
   auto& watch = impl_->watch;
   const std::size_t last = entries.size() - 1;
   auto& boxes = impl_->boxes;
+  impl_->sparePieces.push_back(std::move(entries[slot].pieces));
   if (slot != last) {
     entries[slot] = std::move(entries.back());
     watch[slot] = watch.back();
@@ -387,6 +395,11 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::ShapeChanged(Collider&) {
   impl_->shapesDirty = true;
+}
+
+void PhysicsWorld::TriggerChanged(Collider& c) {
+  if (c.world_ == this && c.slot_ >= 0)
+    impl_->entries[std::size_t(c.slot_)].trigger = c.IsTrigger();
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
@@ -453,7 +466,7 @@ void PhysicsWorld::Simulate(float step) {
   im.currentPairs.clear();
   for (std::size_t i = 0; i < im.entries.size(); ++i) {
     const Impl::Entry& t = im.entries[i];
-    if (!t.collider->IsTrigger() || t.pieces.empty())
+    if (!t.trigger || t.pieces.empty())
       continue;
     im.Gather(broadPhase_, t.bounds);
     Rigidbody* tBody = nullptr;
@@ -464,7 +477,7 @@ void PhysicsWorld::Simulate(float step) {
       const Impl::Entry& o = im.entries[std::size_t(j)];
       if (o.pieces.empty() || !t.bounds.Overlaps(o.bounds))
         continue;
-      if (o.collider->IsTrigger() && o.collider->Serial() < t.collider->Serial())
+      if (o.trigger && o.serial < t.serial)
         continue;
       if (!matrix_.Collides(t.collider->gameObject().Layer(), o.collider->gameObject().Layer())) {
         continue;
@@ -486,11 +499,11 @@ void PhysicsWorld::Simulate(float step) {
       if (!touching)
         continue;
       Impl::Pair pair;
-      const bool tFirst = t.collider->Serial() < o.collider->Serial();
+      const bool tFirst = t.serial < o.serial;
       pair.first = tFirst ? t.collider : o.collider;
       pair.second = tFirst ? o.collider : t.collider;
-      pair.a = pair.first.Get()->Serial();
-      pair.b = pair.second.Get()->Serial();
+      pair.a = tFirst ? t.serial : o.serial;
+      pair.b = tFirst ? o.serial : t.serial;
       im.currentPairs.push_back(pair);
     }
   }

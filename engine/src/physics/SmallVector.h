@@ -51,6 +51,15 @@ class SmallVector {
     }
     size_ = n;
   }
+  /// Room for n without moving again; beyond N that moves to the heap at once.
+  void reserve(std::size_t n) {
+    if (n <= N && data_ == inline_.data())
+      return;
+    if (data_ == inline_.data())
+      heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+    heap_.reserve(n);
+    data_ = heap_.data();
+  }
   void clear() { resize(0); }
   void push_back(const T& v) {
     resize(size_ + 1);
