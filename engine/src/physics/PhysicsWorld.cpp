@@ -109,21 +109,19 @@ struct PhysicsWorld::Impl {
     }
     friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
   };
+  /// Orders a sphere sweep's hits by rank (0: overlapping at the start), distance and serial in
+  /// turn, packed into two words compared as one number: the distance (finite, never negative)
+  /// orders by its bits, and the hit's index rides below the serial, which is unique.
   struct FoundKey {
-    int rank = 1;
-    float distance = 0.f;
-    std::uint64_t serial = 0;
-    std::size_t index = 0;  // of the hit it orders
+    std::uint64_t high = 0;  // rank, the distance's bits, the serial's high half
+    std::uint64_t low = 0;   // the serial's low half, the index of the hit it orders
+    FoundKey(int rank, float distance, std::uint64_t serial, std::size_t index)
+        : high(std::uint64_t(rank) << 63 |
+               std::uint64_t(std::bit_cast<std::uint32_t>(distance + 0.f)) << 32 | serial >> 32),
+          low(serial << 32 | std::uint32_t(index)) {}
+    std::size_t Index() const { return std::size_t(std::uint32_t(low)); }
     friend bool operator<(const FoundKey& x, const FoundKey& y) {
-      // As comparing (rank, distance, serial) in turn, spelt out: the tuple's three-way
-      // comparison costs a sphere sweep's sort several times as much.
-      if (x.rank != y.rank)
-        return x.rank < y.rank;
-      if (x.distance < y.distance)
-        return true;
-      if (y.distance < x.distance)
-        return false;
-      return x.serial < y.serial;
+      return x.high < y.high || (x.high == y.high && x.low < y.low);
     }
   };
   struct Found {
@@ -803,7 +801,8 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
     if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
       continue;
     const Impl::Entry& e = im.entries[std::size_t(i)];
-    Impl::FoundKey key{1, kInf, e.serial, im.sweepHits.size()};
+    int rank = 1;
+    float distance = kInf;
     RaycastHit hit;
     bool any = false;
     const bool screen = broadPhase_ && e.pieces.size() > 1;
@@ -815,21 +814,21 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
       if (!r.hit)
         continue;
       if (r.startsInside) {
-        key.rank = 0;
-        key.distance = 0.f;
+        rank = 0;
+        distance = 0.f;
         hit = {point, -dir, 0.f, e.collider};
         any = true;
         break;
       }
-      if (r.distance < key.distance) {
-        key.distance = r.distance;
+      if (r.distance < distance) {
+        distance = r.distance;
         hit = {point, r.normal, r.distance, e.collider};
         any = true;
       }
     }
     if (!any)
       continue;
-    im.foundOrder.push_back(key);
+    im.foundOrder.emplace_back(rank, distance, e.serial, im.sweepHits.size());
     im.sweepHits.push_back(hit);
   }
   const std::size_t n = std::min(results.size(), im.foundOrder.size());
@@ -839,7 +838,7 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
     std::partial_sort(im.foundOrder.begin(), im.foundOrder.begin() + long(n), im.foundOrder.end());
   }
   for (std::size_t k = 0; k < n; ++k)
-    results[k] = im.sweepHits[im.foundOrder[k].index];
+    results[k] = im.sweepHits[im.foundOrder[k].Index()];
   return int(n);
 }
 
