@@ -127,6 +127,15 @@ class Bvh {
     return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
 #endif
   }
+  /// Which lanes hold a negative number.
+  static unsigned SignBits(LaneFlags m) {
+#if defined(__SSE__)
+    return unsigned(_mm_movemask_ps(__m128(m)));
+#else
+    return unsigned(m[0] < 0) | unsigned(m[1] < 0) << 1 | unsigned(m[2] < 0) << 2 |
+           unsigned(m[3] < 0) << 3;
+#endif
+  }
   static float SafeInverse(float v) {
     return v == 0.f ? 0.f : 1.f / v;
   }
@@ -138,20 +147,27 @@ class Bvh {
     if (nodes_.empty())
       return;
     const LaneMasks wanted = {mask, mask, mask, mask};
-    int stack[kStack];
+    // Room for the four lanes a node writes before keeping those that passed.
+    int stack[kStack + kWidth];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
       const Node& node = nodes_[std::size_t(stack[--top])];
-      unsigned pass = Bits(test(node) & LaneFlags((node.mask & wanted) != LaneMasks{0, 0, 0, 0}));
-      while (pass != 0) {
-        const int child = node.child[__builtin_ctz(pass)];
-        pass &= pass - 1;
-        if (child >= 0)
-          stack[top++] = child;
-        else
-          visit(~child);
+      const unsigned pass =
+          Bits(test(node) & LaneFlags((node.mask & wanted) != LaneMasks{0, 0, 0, 0}));
+      // Items are negative: the children's sign bits tell them from nodes without a branch per
+      // lane. The nodes go on the stack in lane order, as the items are visited, so the order of
+      // the visits is the one a lane-by-lane walk gives.
+      LaneFlags children;
+      __builtin_memcpy(&children, node.child, sizeof(children));
+      const unsigned items = pass & SignBits(children);
+      const unsigned inner = pass & ~items;
+      for (int lane = 0; lane < kWidth; ++lane) {
+        stack[top] = node.child[lane];
+        top += int(inner >> lane & 1u);
       }
+      for (unsigned m = items; m != 0; m &= m - 1)
+        visit(~node.child[__builtin_ctz(m)]);
     }
   }
 
