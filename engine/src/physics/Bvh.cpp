@@ -47,10 +47,16 @@ void Bvh::Build(const std::vector<Aabb>& boxes) {
   where_.assign(boxes.size(), Place{});
   if (boxes.empty())
     return;
-  // Every split reads the centres again: worked out once.
-  centres_.resize(boxes.size());
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    centres_[i] = boxes[i].Centre();
+  // Every split reads the boxes and centres again: laid out once as lanes, the centre worked
+  // out as Aabb::Centre does.
+  items_.resize(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Aabb& b = boxes[i];
+    BuildItem& item = items_[i];
+    item.min = Lanes{b.min.x, b.min.y, b.min.z, 0.f};
+    item.max = Lanes{b.max.x, b.max.y, b.max.z, 0.f};
+    item.centre = (item.min + item.max) * Splat(0.5f);
+  }
   nodes_.reserve(boxes.size() / 2 + 1);
   BuildNode(boxes, 0, int(boxes.size()), 0);
 }
@@ -121,13 +127,17 @@ Bvh::Range Bvh::RangeOf(const std::vector<Aabb>& boxes, int first, int count) co
 
 std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int first, int count,
                                              bool median) {
-  Aabb centres = EmptyBox();
-  for (int i = first; i < first + count; ++i) {
-    const Vector3& c = centres_[std::size_t(order_[std::size_t(i)])];
-    centres.Grow({c, c});
-  }
   int* const begin = order_.data() + first;
   int* const end = begin + count;
+  // The lanes follow Aabb::Grow's min and max (a NaN never replaces the bound it meets).
+  const auto lower = [](Lanes acc, Lanes v) { return Select(v < acc, v, acc); };
+  const auto upper = [](Lanes acc, Lanes v) { return Select(acc < v, v, acc); };
+  Lanes cLo = Splat(kInf), cHi = Splat(-kInf);
+  for (const int* it = begin; it != end; ++it) {
+    const Lanes c = items_[std::size_t(*it)].centre;
+    cLo = lower(cLo, c);
+    cHi = upper(cHi, c);
+  }
 
   // Binned surface-area split, the three axes binned in one pass; a median split where the bins
   // cannot separate the centres. A side's bounds are the union of its bins' (min and max give
@@ -136,55 +146,83 @@ std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int
   bool binned[3];
   bool any = false;
   for (int axis = 0; axis < 3; ++axis) {
-    lo[axis] = centres.min[axis];
-    extent[axis] = centres.max[axis] - lo[axis];
+    lo[axis] = cLo[axis];
+    extent[axis] = cHi[axis] - lo[axis];
     binned[axis] = !median && extent[axis] > 1e-9f;
     any = any || binned[axis];
   }
   float bestCost = kInf, bestLow = 0.f, bestHigh = 0.f;
   int bestAxis = -1, bestBin = 0;
   if (any) {
-    std::array<std::array<Aabb, kBins>, 3> bin;
+    // Per axis and bin: the bounds as lanes, and the count. BinOf's arithmetic, lane by lane.
+    std::array<std::array<Lanes, kBins>, 3> binMin, binMax;
     std::array<std::array<int, kBins>, 3> n{};
-    for (auto& b : bin)
-      b.fill(EmptyBox());
+    for (int axis = 0; axis < 3; ++axis) {
+      binMin[std::size_t(axis)].fill(Splat(kInf));
+      binMax[std::size_t(axis)].fill(Splat(-kInf));
+    }
+    const Lanes loLanes = {lo[0], lo[1], lo[2], 0.f};
+    const Lanes extentLanes = {binned[0] ? extent[0] : 1.f, binned[1] ? extent[1] : 1.f,
+                               binned[2] ? extent[2] : 1.f, 1.f};
     for (const int* it = begin; it != end; ++it) {
-      const Aabb& b = boxes[std::size_t(*it)];
-      const Vector3& c = centres_[std::size_t(*it)];
+      const BuildItem& item = items_[std::size_t(*it)];
+      const Lanes t = (item.centre - loLanes) / extentLanes * Splat(float(kBins));
       for (int axis = 0; axis < 3; ++axis) {
         if (!binned[axis])
           continue;
-        const int k = BinOf(c[axis], lo[axis], extent[axis]);
-        bin[std::size_t(axis)][std::size_t(k)].Grow(b);
+        const float ta = t[axis];
+        const int k = !(ta > 0.f) ? 0 : (ta >= float(kBins - 1) ? kBins - 1 : int(ta));
+        Lanes& bMin = binMin[std::size_t(axis)][std::size_t(k)];
+        Lanes& bMax = binMax[std::size_t(axis)][std::size_t(k)];
+        bMin = lower(bMin, item.min);
+        bMax = upper(bMax, item.max);
         ++n[std::size_t(axis)][std::size_t(k)];
       }
     }
+    // HalfArea of lanes' bounds; an empty bin leaves the running bounds, and so their area, as
+    // they were.
+    const auto area = [](Lanes min, Lanes max) {
+      const Lanes d = max - min;
+      const float x = d[0] < 0.f ? 0.f : d[0], y = d[1] < 0.f ? 0.f : d[1],
+                  z = d[2] < 0.f ? 0.f : d[2];
+      return x * y + y * z + z * x;
+    };
     for (int axis = 0; axis < 3; ++axis) {
       if (!binned[axis])
         continue;
-      const auto& bins = bin[std::size_t(axis)];
+      const auto& bMin = binMin[std::size_t(axis)];
+      const auto& bMax = binMax[std::size_t(axis)];
       const auto& counts = n[std::size_t(axis)];
       std::array<float, kBins> rightArea{}, rightCost{};
-      Aabb acc = EmptyBox();
+      Lanes accMin = Splat(kInf), accMax = Splat(-kInf);
+      float accArea = area(accMin, accMax);
       int m = 0;
       for (int k = kBins - 1; k > 0; --k) {
-        acc.Grow(bins[std::size_t(k)]);
-        m += counts[std::size_t(k)];
-        rightArea[std::size_t(k)] = HalfArea(acc);
-        rightCost[std::size_t(k)] = m > 0 ? rightArea[std::size_t(k)] * float(m) : 0.f;
+        if (counts[std::size_t(k)] > 0) {
+          accMin = lower(accMin, bMin[std::size_t(k)]);
+          accMax = upper(accMax, bMax[std::size_t(k)]);
+          accArea = area(accMin, accMax);
+          m += counts[std::size_t(k)];
+        }
+        rightArea[std::size_t(k)] = accArea;
+        rightCost[std::size_t(k)] = m > 0 ? accArea * float(m) : 0.f;
       }
-      acc = EmptyBox();
+      accMin = Splat(kInf), accMax = Splat(-kInf);
+      accArea = area(accMin, accMax);
       m = 0;
       for (int k = 0; k < kBins - 1; ++k) {
-        acc.Grow(bins[std::size_t(k)]);
-        m += counts[std::size_t(k)];
+        if (counts[std::size_t(k)] > 0) {
+          accMin = lower(accMin, bMin[std::size_t(k)]);
+          accMax = upper(accMax, bMax[std::size_t(k)]);
+          accArea = area(accMin, accMax);
+          m += counts[std::size_t(k)];
+        }
         if (m == 0 || m == count)
           continue;
-        const float lowArea = HalfArea(acc);
-        const float cost = lowArea * float(m) + rightCost[std::size_t(k) + 1];
+        const float cost = accArea * float(m) + rightCost[std::size_t(k) + 1];
         if (cost < bestCost) {
           bestCost = cost, bestAxis = axis, bestBin = k;
-          bestLow = lowArea, bestHigh = rightArea[std::size_t(k) + 1];
+          bestLow = accArea, bestHigh = rightArea[std::size_t(k) + 1];
         }
       }
     }
@@ -192,13 +230,13 @@ std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int
   if (bestAxis >= 0) {
     const float l = lo[bestAxis], e = extent[bestAxis];
     const int* mid = std::partition(begin, end, [&](int it) {
-      return BinOf(centres_[std::size_t(it)][bestAxis], l, e) <= bestBin;
+      return BinOf(items_[std::size_t(it)].centre[bestAxis], l, e) <= bestBin;
     });
     const int half = int(mid - begin);
     if (half > 0 && half < count)
       return {Range{first, half, bestLow}, Range{first + half, count - half, bestHigh}};
   }
-  const Vector3 span = centres.max - centres.min;
+  const Vector3 span(cHi[0] - cLo[0], cHi[1] - cLo[1], cHi[2] - cLo[2]);
   const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
   const int half = count / 2;
   std::nth_element(begin, begin + half, end, [&](int a, int b) {

@@ -191,9 +191,13 @@ class Bvh {
     int lane = 0;
   };
   std::vector<Node> nodes_;
-  std::vector<int> order_;        // item numbers, reordered by the build's splits
-  std::vector<Place> where_;      // per item number: its lane
-  std::vector<Vector3> centres_;  // per item number: its box's centre, while building
+  std::vector<int> order_;    // item numbers, reordered by the build's splits
+  std::vector<Place> where_;  // per item number: its lane
+  /// An item's box and its centre as lanes (x, y, z, 0), for the build's binning.
+  struct BuildItem {
+    Lanes min, max, centre;
+  };
+  std::vector<BuildItem> items_;  // per item number, while building
   int built_ = 0;
   int removed_ = 0;
 };
