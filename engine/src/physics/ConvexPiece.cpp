@@ -455,6 +455,34 @@ bool Overlap(const ConvexPiece& a, const ConvexPiece& b) {
   return true;
 }
 
+bool OverlapUpright(const ConvexPiece& a, const ConvexPiece& b) {
+  // The side axes of an upright piece are level; its cap's is only nearly z, so it is projected
+  // in full.
+  const auto project = [](const ConvexPiece& p, const Vector3& axis, float& lo, float& hi) {
+    if (axis.z == 0.f) {
+      p.ProjectLevel(axis, lo, hi);
+    } else {
+      p.Project(axis, lo, hi);
+    }
+  };
+  float aLo, aHi, bLo, bHi;
+  for (std::size_t k = 0; k < a.FaceAxes().size(); ++k) {
+    a.ProjectOnFaceAxis(k, aLo, aHi);
+    project(b, a.FaceAxes()[k], bLo, bHi);
+    if (aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop)
+      return false;
+  }
+  for (std::size_t k = 0; k < b.FaceAxes().size(); ++k) {
+    project(a, b.FaceAxes()[k], aLo, aHi);
+    b.ProjectOnFaceAxis(k, bLo, bHi);
+    if (aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop)
+      return false;
+  }
+  a.ProjectUprightZ(aLo, aHi);
+  b.ProjectUprightZ(bLo, bHi);
+  return !(aHi - bLo <= kContactSlop || bHi - aLo <= kContactSlop);
+}
+
 SweepResult Sweep(const ConvexPiece& a, const Vector3& dir, float maxDistance,
                   const ConvexPiece& b) {
   float enter = -kInf;

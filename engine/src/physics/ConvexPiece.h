@@ -3,6 +3,7 @@
 // extruded along local z. Boxes, convex polygon prisms and the triangles of concave ones are all
 // pieces, and so is a query box. Contact within kContactSlop counts as no contact throughout.
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -78,6 +79,47 @@ class ConvexPiece {
     }
     Project(faceAxes_[k], lo, hi);
   }
+  /// Project for an axis level in z (z exactly zero), without the terms that zero removes: the
+  /// same interval. Overlap of two upright pieces meets only such axes besides z.
+  void ProjectLevel(const Vector3& axis, float& lo, float& hi) const {
+    if (parallelepiped_) {
+      const float c = centre_.x * axis.x + centre_.y * axis.y;
+      const float r = std::fabs(half_[0].x * axis.x + half_[0].y * axis.y) +
+                      std::fabs(half_[1].x * axis.x + half_[1].y * axis.y) +
+                      std::fabs(half_[2].x * axis.x + half_[2].y * axis.y);
+      lo = c - r;
+      hi = c + r;
+      return;
+    }
+    lo = hi = verts_[0].x * axis.x + verts_[0].y * axis.y;
+    for (int i = 1; i < n_; ++i) {
+      const float s = verts_[i].x * axis.x + verts_[i].y * axis.y;
+      lo = std::min(lo, s);
+      hi = std::max(hi, s);
+    }
+    const float e = extrusion_.x * axis.x + extrusion_.y * axis.y;
+    if (e < 0.f) {
+      lo += e;
+    } else {
+      hi += e;
+    }
+  }
+  /// Project on world z of an upright piece: its ring lies at one depth, so no corner is read
+  /// but the first.
+  void ProjectUprightZ(float& lo, float& hi) const {
+    if (parallelepiped_) {
+      const float r = std::fabs(half_[0].z) + std::fabs(half_[1].z) + std::fabs(half_[2].z);
+      lo = centre_.z - r;
+      hi = centre_.z + r;
+      return;
+    }
+    lo = hi = verts_[0].z;
+    if (extrusion_.z < 0.f) {
+      lo += extrusion_.z;
+    } else {
+      hi += extrusion_.z;
+    }
+  }
   /// Extruded exactly along world z from a ring at one depth (what lies flat on the board, and
   /// boxes turned only about z): the crosses of two such pieces' edges repeat their face axes.
   bool Upright() const { return upright_; }
@@ -133,6 +175,9 @@ class ConvexPiece {
 
 /// Whether two pieces overlap by more than kContactSlop.
 bool Overlap(const ConvexPiece& a, const ConvexPiece& b);
+/// Overlap of two upright pieces (the board's slabs and outlines), its dot products without the
+/// terms that the axes' exact zeros remove: the same answer.
+bool OverlapUpright(const ConvexPiece& a, const ConvexPiece& b);
 
 /// First moment piece `a`, moving along the unit `dir`, overlaps `b` by more than the slop.
 struct SweepResult {

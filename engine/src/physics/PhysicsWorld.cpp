@@ -489,10 +489,16 @@ void PhysicsWorld::Simulate(float step) {
       // any one collider: their bounds settle those without the separating-axis tests.
       bool touching = false;
       for (const ConvexPiece& p : t.pieces) {
-        if (p.Bounds().Overlaps(o.bounds) && im.Overlaps(o, p)) {
-          touching = true;
-          break;
+        if (!p.Bounds().Overlaps(o.bounds))
+          continue;
+        for (const ConvexPiece& q : o.pieces) {
+          if (p.Upright() && q.Upright() ? detail::OverlapUpright(p, q) : detail::Overlap(p, q)) {
+            touching = true;
+            break;
+          }
         }
+        if (touching)
+          break;
       }
       if (!touching)
         continue;
