@@ -60,15 +60,22 @@ class Bvh {
   /// `mask`.
   template <class F>
   void Query(const Aabb& box, F&& visit, std::uint32_t mask = ~0u) const {
+    QueryBox<false>(box, visit, mask);
+  }
+
+ private:
+  template <bool kFetchAhead, class F>
+  void QueryBox(const Aabb& box, F& visit, std::uint32_t mask) const {
     const Lanes loX = Splat(box.min.x), loY = Splat(box.min.y), loZ = Splat(box.min.z);
     const Lanes hiX = Splat(box.max.x), hiY = Splat(box.max.y), hiZ = Splat(box.max.z);
     const auto overlaps = [&](const Node& n) {
       return (n.minX <= hiX) & (n.maxX >= loX) & (n.minY <= hiY) & (n.maxY >= loY) &
              (n.minZ <= hiZ) & (n.maxZ >= loZ);
     };
-    Traverse(overlaps, visit, mask);
+    Traverse<kFetchAhead>(overlaps, visit, mask);
   }
 
+ public:
   /// Calls visit(item) for every item whose box, grown by `grow`, the segment from `origin` along
   /// `dir` over `length` touches, and whose mask shares a bit with `mask`.
   template <class F>
@@ -76,12 +83,14 @@ class Bvh {
                     F&& visit, std::uint32_t mask = ~0u) const {
     // A segment along an axis (a tap's sweep into the board) sweeps out a box: tested as one,
     // grown by a margin far above the rounding of either test, so it passes every lane the
-    // general test below passes (and a few more that touch within that margin).
+    // general test below passes (and a few more that touch within that margin). Such a segment
+    // runs through every depth of the board, meeting many nodes the frames between taps have
+    // pushed out of the cache: they are fetched as they go on the stack.
     if (int(dir.x == 0.f) + int(dir.y == 0.f) + int(dir.z == 0.f) == 2) {
       const Vector3 end = origin + dir * length;
       const Vector3 far = glm::max(glm::abs(origin), glm::abs(end));
       const Vector3 margin = grow + 1e-6f * (1.f + far + grow);
-      Query({glm::min(origin, end) - margin, glm::max(origin, end) + margin}, visit, mask);
+      QueryBox<true>({glm::min(origin, end) - margin, glm::max(origin, end) + margin}, visit, mask);
       return;
     }
     const Vector3 inv(SafeInverse(dir.x), SafeInverse(dir.y), SafeInverse(dir.z));
@@ -106,7 +115,7 @@ class Bvh {
       }
       return ~(outside | (t0 > t1));
     };
-    Traverse(touches, visit, mask);
+    Traverse<false>(touches, visit, mask);
   }
 
  private:
@@ -142,7 +151,7 @@ class Bvh {
 
   /// Calls visit(item) for every item in a lane that passes `test` (flags per lane of a node)
   /// and shares a bit of `mask`, under lanes that all passed it too.
-  template <class T, class F>
+  template <bool kFetchAhead, class T, class F>
   void Traverse(const T& test, F& visit, std::uint32_t mask) const {
     if (nodes_.empty())
       return;
@@ -165,6 +174,13 @@ class Bvh {
       for (int lane = 0; lane < kWidth; ++lane) {
         stack[top] = node.child[lane];
         top += int(inner >> lane & 1u);
+      }
+      for (unsigned m = inner; kFetchAhead && m != 0; m &= m - 1) {
+        const char* at =
+            reinterpret_cast<const char*>(&nodes_[std::size_t(node.child[__builtin_ctz(m)])]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + sizeof(Node) - 1);
       }
       for (unsigned m = items; m != 0; m &= m - 1)
         visit(~node.child[__builtin_ctz(m)]);
