@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -256,10 +257,10 @@ void Bvh::SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask) {
   node.mask[lane] = mask;
 }
 
-void Bvh::FitIntoParent(int k) {
+bool Bvh::FitIntoParent(int k) {
   const Node& node = nodes_[std::size_t(k)];
   if (node.parent < 0)
-    return;
+    return false;
   Aabb box = EmptyBox();
   std::uint32_t mask = 0;
   for (int lane = 0; lane < kWidth; ++lane) {
@@ -267,14 +268,23 @@ void Bvh::FitIntoParent(int k) {
               {node.maxX[lane], node.maxY[lane], node.maxZ[lane]}});
     mask |= node.mask[lane];
   }
-  SetLane(nodes_[std::size_t(node.parent)], node.lane, box, mask);
+  Node& parent = nodes_[std::size_t(node.parent)];
+  const int at = node.lane;
+  // Compared bit for bit: the same bits above give the same bits all the way up.
+  const float was[6] = {parent.minX[at], parent.minY[at], parent.minZ[at],
+                        parent.maxX[at], parent.maxY[at], parent.maxZ[at]};
+  const float now[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+  if (parent.mask[at] == mask && std::memcmp(was, now, sizeof(was)) == 0)
+    return false;
+  SetLane(parent, at, box, mask);
+  return true;
 }
 
 void Bvh::RefitUp(int k) {
-  while (k >= 0) {
-    FitIntoParent(k);
+  // Each node on the path already fits its children, so the walk ends at the first parent lane
+  // that comes out as it was.
+  while (k >= 0 && FitIntoParent(k))
     k = nodes_[std::size_t(k)].parent;
-  }
 }
 
 void Bvh::Refit(const std::vector<Aabb>& boxes) {

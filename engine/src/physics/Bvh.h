@@ -197,8 +197,9 @@ class Bvh {
   /// Reorders the range's items into two parts; returns them.
   std::pair<Range, Range> Split(const std::vector<Aabb>& boxes, int first, int count, bool median);
   void SetLane(Node& node, int lane, const Aabb& box, std::uint32_t mask);
-  /// Writes the union of `node`'s lanes into its lane of the parent.
-  void FitIntoParent(int node);
+  /// Writes the union of `node`'s lanes into its lane of the parent; false when that lane was
+  /// so already (or there is no parent).
+  bool FitIntoParent(int node);
   /// Refits the lanes on the path from `node` to the root.
   void RefitUp(int node);
 
