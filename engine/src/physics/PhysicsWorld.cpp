@@ -173,6 +173,19 @@ struct PhysicsWorld::Impl {
   // step tests every component of both objects of every pair that starts or ends.
   std::vector<std::pair<const std::type_info*, bool>> listenerTypes;
 
+  // Per entry, its collider's rigid body as looked up in the step of that stamp: a step's pair
+  // finding meets a collider once per trigger near it, and runs no code that could change the
+  // answer.
+  std::vector<std::pair<Rigidbody*, std::uint64_t>> stepBodies;
+  std::uint64_t bodiesStamp = 0;
+
+  Rigidbody* BodyOf(std::size_t i) {
+    auto& [body, stamp] = stepBodies[i];
+    if (stamp != bodiesStamp)
+      body = entries[i].collider->AttachedRigidbody(), stamp = bodiesStamp;
+    return body;
+  }
+
   bool IsListener(const Component& c) {
     const std::type_info* type = &typeid(c);
     for (const auto& [t, listens] : listenerTypes) {
@@ -462,13 +475,13 @@ void PhysicsWorld::Simulate(float step) {
 
   // Pairs overlapping now.
   im.currentPairs.clear();
+  ++im.bodiesStamp;
+  im.stepBodies.resize(im.entries.size(), {nullptr, 0});
   for (std::size_t i = 0; i < im.entries.size(); ++i) {
     const Impl::Entry& t = im.entries[i];
     if (!t.trigger || t.pieces.empty())
       continue;
     im.Gather(broadPhase_, t.bounds);
-    Rigidbody* tBody = nullptr;
-    bool tBodyKnown = false;
     for (int j : im.candidates) {
       if (std::size_t(j) == i)
         continue;
@@ -480,9 +493,8 @@ void PhysicsWorld::Simulate(float step) {
       if (!matrix_.Collides(t.collider->gameObject().Layer(), o.collider->gameObject().Layer())) {
         continue;
       }
-      if (!tBodyKnown)
-        tBody = t.collider->AttachedRigidbody(), tBodyKnown = true;
-      Rigidbody* oBody = o.collider->AttachedRigidbody();
+      Rigidbody* tBody = im.BodyOf(i);
+      Rigidbody* oBody = im.BodyOf(std::size_t(j));
       if ((!tBody && !oBody) || tBody == oBody)
         continue;
       // A large concave trigger (a picture's detector) has many pieces, most of them far from
