@@ -272,6 +272,9 @@ float SoundManager::ToDecibel(float value) {
 }
 
 float SoundManager::FromDecibel(float decibel) {
+  // 0 dB, the usual level, is exactly 1 without a cold call into libm on every play.
+  if (decibel == 0.f)
+    return 1.f;
   return std::pow(10.f, decibel / 20.f);
 }
 
