@@ -1,7 +1,9 @@
 #include "game/board/Tape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/board/ColorPattern.h"
@@ -58,6 +60,8 @@ void Tape::Initialize(int order) {
   const float axisLength = glm::length(axis2);
   direction = axisLength > 0.00001f ? axis2 / axisLength : kelvo::Vector2{0.f};
   UpdateArrowPosition();
+  // The log10 in it is the one libm call of a tap and would meet its code cold there.
+  PeelSeconds(currentT, 0.f);
   if (GameSettings::DefaultPeeledRatio() < 0.1f) {
     if (auto* arrow = arrowRenderer.Get())
       arrow->gameObject().SetActive(false);
@@ -278,6 +282,12 @@ float Tape::PeelDuration(float from, float to) const {
   return std::log10((from - to) * length * 0.3f + 1.f) + 0.05f;
 }
 
+float Tape::PeelSeconds(float from, float to) {
+  if (from != peelMemo.from || to != peelMemo.to || length != peelMemo.length)
+    peelMemo = {from, to, length, PeelDuration(from, to)};
+  return peelMemo.seconds;
+}
+
 std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPosition) {
   // A removed tape never comes back on the board, so it never peels again.
   if (removing || removed || peeledHidden)
@@ -304,7 +314,7 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
   kelvo::tween::Sequence sequence = kelvo::tween::MakeSequence();
   if (GameSettings::RecordMode())
     sequence.AppendInterval(kRecordModeStill);
-  const float d = PeelDuration(from, targetT);
+  const float d = PeelSeconds(from, targetT);
   const kelvo::Ref<Tape> self(this);
   sequence.Append(kelvo::tween::Value(from, targetT, d, [self](float v) {
                     if (Tape* tape = self.Get())
@@ -330,10 +340,20 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
     SetRendererOrder(meshRenderer, kPeelingFlatOrder);
     if (auto* arrow = arrowRenderer.Get())
       arrow->SetSortingOrder(kPeelingArrowOrder);
-    // Counted from the tap, outside the sequence: it fires even if the sequence dies.
+    // Counted from the tap, outside the sequence: it fires even if the sequence dies. Its
+    // capture must fit the callback's in-place room, or every full peel allocates: a point on
+    // the board plane (z = +0, as laid) is kept as two floats.
     const kelvo::Vector3 at = transform().Position();
-    kelvo::tween::DelayedCall(d - 0.05f,
-                              [effects = services, at] { effects.PlayFinishEffect(at, 1.f); });
+    const kelvo::Ref<EffectManager> effects = services.effects;
+    if (std::bit_cast<std::uint32_t>(at.z) == 0u) {
+      kelvo::tween::DelayedCall(d - 0.05f, [effects, x = at.x, y = at.y] {
+        LevelServices{.effects = effects}.PlayFinishEffect({x, y, 0.f}, 1.f);
+      });
+    } else {
+      kelvo::tween::DelayedCall(d - 0.05f, [effects, at] {
+        LevelServices{.effects = effects}.PlayFinishEffect(at, 1.f);
+      });
+    }
     sequence.AppendCallback([self] {
       if (Tape* tape = self.Get())
         tape->OnRemoveEnd();

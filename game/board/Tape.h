@@ -130,6 +130,8 @@ class Tape : public Stickable {
   static const std::array<std::string, 4>& PeelingSeNames();
   /// Seconds a peel from `from` to `to` lasts: log10((from - to) × length × 0.3 + 1) + 0.05.
   float PeelDuration(float from, float to) const;
+  /// PeelDuration, remembered for the last pair asked (the full peel from rest, once laid).
+  float PeelSeconds(float from, float to);
   /// Called by Level::Initialize: the level this tape lies in, the controller that takes it and
   /// what it talks to while it peels (any may be empty: tools, board tests).
   void SetLevel(kelvo::Ref<Level> ownerLevel, kelvo::Ref<Pellora::Match3Controller> controller,
@@ -197,6 +199,9 @@ class Tape : public Stickable {
   bool highlighted = false;
   bool removed = false;
   float peelRadian = 0.f;
+  struct PeelMemo {
+    float from = -1.f, to = -1.f, length = -1.f, seconds = 0.f;
+  } peelMemo;
   kelvo::Vector2 startPointRight{0.f};
   kelvo::Vector2 direction{0.f};
   const Pellora::ColorSet* colorSet = nullptr;
