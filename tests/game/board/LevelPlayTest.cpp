@@ -194,15 +194,21 @@ TEST_F(LoopedLevelTest, ThePeelTheArrivalAndTheFullBoxAreHeard) {
   })) << "no peel sound";
 }
 
-TEST_F(LoopedLevelTest, FinishEffectIsTimedFromTheTapEvenInRecordMode) {
+// On the board plane and off it (a level moved in depth): the burst is where the tape was.
+class FinishEffectTest : public LoopedLevelTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(FinishEffectTest, IsTimedFromTheTapEvenInRecordModeAtTheTapesPoint) {
   StartLooped(R"("tapeContainerCount":1,"recordMode":true)");
-  Tape* t = AddTape("TapeC0", 0.f, 0.f, 5.f);
+  Tape* t = AddTape("TapeC0", 0.25f, -0.5f, 5.f);
+  kelvo::Transform& tr = t->transform();
+  tr.SetPosition({tr.Position().x, tr.Position().y, GetParam()});
   level->colorSequence = {"C0"};
   RunSeconds(0.5f);
   ASSERT_EQ(level->CurrentState(), Level::State::Playing);
   const auto& effects = Main::EffectManager()->FinishEffectPool();
   ASSERT_TRUE(effects.ActiveItems().empty());
 
+  const kelvo::Vector3 tapped = tr.Position();
   Tap(t);
   const float d = 0.44794f;  // the full peel of a 5-unit tape
   RunSeconds(d - 0.05f - 2.f / 60.f);
@@ -210,11 +216,14 @@ TEST_F(LoopedLevelTest, FinishEffectIsTimedFromTheTapEvenInRecordMode) {
   RunSeconds(3.f / 60.f);
   ASSERT_EQ(effects.ActiveItems().size(), 1u);
   const kelvo::Vector3 at = effects.ActiveItems().front()->transform().Position();
-  EXPECT_NEAR(at.x, t->transform().Position().x, 1e-5f);
-  EXPECT_NEAR(at.y, t->transform().Position().y, 1e-5f);
+  EXPECT_NEAR(at.x, tapped.x, 1e-5f);
+  EXPECT_NEAR(at.y, tapped.y, 1e-5f);
+  EXPECT_NEAR(at.z, tapped.z, 1e-5f);
   // The peel itself started 0.1 s late and is still running.
   EXPECT_TRUE(t->Removing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, FinishEffectTest, ::testing::Values(0.f, -0.f, 0.3f));
 
 TEST_F(LevelPlayTest, NoDeadEndWhileATapeIsRemovedOrFlying) {
   Start(R"("temporaryTapeContainerCapacity":0,"extraContainerUnlockLevel":5)");

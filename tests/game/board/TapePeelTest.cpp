@@ -51,6 +51,25 @@ TEST_F(TapePeelTest, PeelDurationGrowsWithThePeeledLength) {
   }
 }
 
+// The remembered duration answers for the pair and length asked now, never for earlier ones.
+TEST_F(TapePeelTest, PeelSecondsFollowsThePairAndTheLength) {
+  struct Case {
+    float length, from, to;
+  };
+  const Case cases[] = {
+      {5.f, 1.f, 0.f},  {5.f, 1.f, 0.f},   {5.f, 1.f, 0.5675f}, {5.f, 1.f, -0.f},
+      {4.f, 1.f, -0.f}, {4.f, 0.5f, -0.f}, {20.f, 0.5f, 0.f},   {3.f, 0.2f, 0.2f},
+  };
+  Start();
+  Tape* t = AddTape("TapeC0", 0.f, 0.f, 5.f);
+  Play();
+  for (const Case& c : cases) {
+    t->length = c.length;
+    EXPECT_EQ(t->PeelSeconds(c.from, c.to), t->PeelDuration(c.from, c.to))
+        << c.length << " units from " << c.from << " to " << c.to;
+  }
+}
+
 TEST_F(TapePeelTest, FullPeelTakesTheWholeTapeOffAndReachesTheLevelAtItsEnd) {
   Start();
   Tape* t = AddTape("TapeC0", 0.f, 0.f, 5.f, 0.f, 0.5f, /*meshes=*/true);
