@@ -312,9 +312,12 @@ struct PhysicsWorld::Impl {
         origin, dir, length, grow, [this](int i) { candidates.push_back(i); }, mask);
   }
 
+  /// Whether `shape` overlaps a piece of e (an upright query box and upright pieces, as on the
+  /// board, take the upright test: the same answer with less arithmetic).
   bool Overlaps(const Entry& e, const ConvexPiece& shape) const {
+    const bool upright = shape.Upright();
     for (const ConvexPiece& p : e.pieces) {
-      if (detail::Overlap(shape, p))
+      if (upright && p.Upright() ? detail::OverlapUpright(shape, p) : detail::Overlap(shape, p))
         return true;
     }
     return false;
