@@ -11,15 +11,14 @@
 
 #include "game/GameTypes.h"
 #include "kelvo/core/Engine.h"
+#include "support/TestTempDir.h"
 
 namespace Pellora::testing {
 
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("pellora-game-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = testing_support::TestTempDir("pellora-game-test-");
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "assets");
     std::filesystem::create_directories(root_ / "data");

@@ -21,6 +21,7 @@
 #include "kelvo/ui/UISystem.h"
 #include "support/LogCapture.h"
 #include "support/StandIns.h"
+#include "support/TestTempDir.h"
 
 namespace Pellora::testing {
 
@@ -30,9 +31,7 @@ using kelvo::Vector3;
 class SceneFixture : public ::testing::Test {
  protected:
   SceneFixture() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("pellora-scene-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = testing_support::TestTempDir("pellora-scene-test-");
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     RegisterGameTypes();
