@@ -156,12 +156,11 @@ std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int
   int bestAxis = -1, bestBin = 0;
   if (any) {
     // Per axis and bin: the bounds as lanes, and the count. BinOf's arithmetic, lane by lane.
+    // A bin is set up when first met (used: a bit per bin), so a small range touches only the
+    // few bins it fills.
     std::array<std::array<Lanes, kBins>, 3> binMin, binMax;
-    std::array<std::array<int, kBins>, 3> n{};
-    for (int axis = 0; axis < 3; ++axis) {
-      binMin[std::size_t(axis)].fill(Splat(kInf));
-      binMax[std::size_t(axis)].fill(Splat(-kInf));
-    }
+    std::array<std::array<int, kBins>, 3> n;
+    unsigned used[3] = {0u, 0u, 0u};
     const Lanes loLanes = {lo[0], lo[1], lo[2], 0.f};
     const Lanes extentLanes = {binned[0] ? extent[0] : 1.f, binned[1] ? extent[1] : 1.f,
                                binned[2] ? extent[2] : 1.f, 1.f};
@@ -175,55 +174,62 @@ std::pair<Bvh::Range, Bvh::Range> Bvh::Split(const std::vector<Aabb>& boxes, int
         const int k = !(ta > 0.f) ? 0 : (ta >= float(kBins - 1) ? kBins - 1 : int(ta));
         Lanes& bMin = binMin[std::size_t(axis)][std::size_t(k)];
         Lanes& bMax = binMax[std::size_t(axis)][std::size_t(k)];
+        int& inBin = n[std::size_t(axis)][std::size_t(k)];
+        if (!(used[axis] & (1u << k))) {
+          used[axis] |= 1u << k;
+          bMin = Splat(kInf), bMax = Splat(-kInf), inBin = 0;
+        }
         bMin = lower(bMin, item.min);
         bMax = upper(bMax, item.max);
-        ++n[std::size_t(axis)][std::size_t(k)];
+        ++inBin;
       }
     }
-    // HalfArea of lanes' bounds; an empty bin leaves the running bounds, and so their area, as
-    // they were.
+    // HalfArea of lanes' bounds.
     const auto area = [](Lanes min, Lanes max) {
       const Lanes d = max - min;
       const float x = d[0] < 0.f ? 0.f : d[0], y = d[1] < 0.f ? 0.f : d[1],
                   z = d[2] < 0.f ? 0.f : d[2];
       return x * y + y * z + z * x;
     };
+    // Only the filled bins are visited. Between one filled bin and the next, every split has the
+    // same two sides and so the same cost, and the first of them (at the filled bin) is the one
+    // a strict comparison keeps; a split past the last filled bin leaves its far side empty.
     for (int axis = 0; axis < 3; ++axis) {
       if (!binned[axis])
         continue;
       const auto& bMin = binMin[std::size_t(axis)];
       const auto& bMax = binMax[std::size_t(axis)];
       const auto& counts = n[std::size_t(axis)];
-      std::array<float, kBins> rightArea{}, rightCost{};
+      const unsigned filled = used[axis];
+      // Per filled bin k: the area and cost of bins k and above.
+      std::array<float, kBins> fromArea, fromCost;
       Lanes accMin = Splat(kInf), accMax = Splat(-kInf);
-      float accArea = area(accMin, accMax);
       int m = 0;
-      for (int k = kBins - 1; k > 0; --k) {
-        if (counts[std::size_t(k)] > 0) {
-          accMin = lower(accMin, bMin[std::size_t(k)]);
-          accMax = upper(accMax, bMax[std::size_t(k)]);
-          accArea = area(accMin, accMax);
-          m += counts[std::size_t(k)];
-        }
-        rightArea[std::size_t(k)] = accArea;
-        rightCost[std::size_t(k)] = m > 0 ? accArea * float(m) : 0.f;
+      for (unsigned bits = filled; bits != 0;) {
+        const int k = 31 - __builtin_clz(bits);
+        bits &= ~(1u << k);
+        accMin = lower(accMin, bMin[std::size_t(k)]);
+        accMax = upper(accMax, bMax[std::size_t(k)]);
+        m += counts[std::size_t(k)];
+        fromArea[std::size_t(k)] = area(accMin, accMax);
+        fromCost[std::size_t(k)] = fromArea[std::size_t(k)] * float(m);
       }
       accMin = Splat(kInf), accMax = Splat(-kInf);
-      accArea = area(accMin, accMax);
       m = 0;
-      for (int k = 0; k < kBins - 1; ++k) {
-        if (counts[std::size_t(k)] > 0) {
-          accMin = lower(accMin, bMin[std::size_t(k)]);
-          accMax = upper(accMax, bMax[std::size_t(k)]);
-          accArea = area(accMin, accMax);
-          m += counts[std::size_t(k)];
-        }
-        if (m == 0 || m == count)
-          continue;
-        const float cost = accArea * float(m) + rightCost[std::size_t(k) + 1];
+      for (unsigned bits = filled; bits != 0;) {
+        const int k = __builtin_ctz(bits);
+        bits &= bits - 1;
+        accMin = lower(accMin, bMin[std::size_t(k)]);
+        accMax = upper(accMax, bMax[std::size_t(k)]);
+        m += counts[std::size_t(k)];
+        if (bits == 0 || k >= kBins - 1)
+          break;  // nothing beyond: the far side would be empty
+        const int next = __builtin_ctz(bits);
+        const float lowArea = area(accMin, accMax);
+        const float cost = lowArea * float(m) + fromCost[std::size_t(next)];
         if (cost < bestCost) {
           bestCost = cost, bestAxis = axis, bestBin = k;
-          bestLow = accArea, bestHigh = rightArea[std::size_t(k) + 1];
+          bestLow = lowArea, bestHigh = fromArea[std::size_t(next)];
         }
       }
     }
