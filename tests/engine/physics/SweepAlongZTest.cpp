@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "WorldPieces.h"
 #include "physics/ConvexPiece.h"
 
 namespace kelvo::physics::test {
@@ -18,19 +19,6 @@ using detail::RayResult;
 
 class SweepAlongZTest : public PhysicsFixture {
  protected:
-  /// The world's pieces of a collider: its prisms placed by its object's transform.
-  static std::vector<ConvexPiece> Pieces(const Collider& c) {
-    std::vector<ConvexPiece> pieces;
-    const Matrix4& m = c.gameObject().transform().LocalToWorldMatrix();
-    for (const LocalPrism& p : c.LocalPrisms()) {
-      ConvexPiece piece;
-      piece.Build(p.outline.data(), int(p.outline.size()), p.zMin, p.zMax, m);
-      if (piece.Valid())
-        pieces.push_back(piece);
-    }
-    return pieces;
-  }
-
   /// Sweeps from around every corner and edge midpoint of each piece's footprint (at the radius,
   /// a hair inside and outside it, and well inside) and from its centre.
   static void ExpectSameAnswers(const std::string& what, const std::vector<ConvexPiece>& pieces) {
@@ -103,7 +91,7 @@ TEST_F(SweepAlongZTest, AnswersAsTheGeneralTestDoes) {
       {"tilted slab", tilted},
   };
   for (const Case& c : cases)
-    ExpectSameAnswers(c.what, Pieces(*c.collider));
+    ExpectSameAnswers(c.what, WorldPieces(*c.collider));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "PhysicsFixture.h"
+#include "WorldPieces.h"
 #include "physics/ConvexPiece.h"
 
 namespace kelvo::physics::test {
@@ -19,18 +20,6 @@ using detail::ConvexPiece;
 
 class UprightOverlapTest : public PhysicsFixture {
  protected:
-  static std::vector<ConvexPiece> Pieces(const Collider& c) {
-    std::vector<ConvexPiece> pieces;
-    const Matrix4& m = c.gameObject().transform().LocalToWorldMatrix();
-    for (const LocalPrism& p : c.LocalPrisms()) {
-      ConvexPiece piece;
-      piece.Build(p.outline.data(), int(p.outline.size()), p.zMin, p.zMax, m);
-      if (piece.Valid())
-        pieces.push_back(piece);
-    }
-    return pieces;
-  }
-
   /// A tape's slab across side `side` of `p`, its near face `gap` outside the side (inside when
   /// negative), shifted `along` the side from its middle, its depth from `p`'s top plus `dz`.
   static ConvexPiece TapeAcross(const ConvexPiece& p, int side, float gap, float along, float dz) {
@@ -78,7 +67,7 @@ TEST_F(UprightOverlapTest, AnswersAsTheGeneralTestDoes) {
                           -1e-5f,        -0.95e-5f,      -5e-6f,         0.f};
   for (const Case& c : cases) {
     int overlaps = 0, apart = 0;
-    for (const ConvexPiece& p : Pieces(*c.collider)) {
+    for (const ConvexPiece& p : WorldPieces(*c.collider)) {
       ASSERT_TRUE(p.Upright()) << c.what;
       for (int side = 0; side < p.RingSize(); ++side) {
         for (const float gap : gaps) {
