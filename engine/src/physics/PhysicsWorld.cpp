@@ -535,7 +535,8 @@ void PhysicsWorld::Simulate(float step) {
                       im.currentPairs.end(), std::back_inserter(exits));
   std::set_difference(im.currentPairs.begin(), im.currentPairs.end(), im.pairs.begin(),
                       im.pairs.end(), std::back_inserter(enters));
-  im.pairs = im.currentPairs;
+  // The old pairs' storage is the next step's scratch.
+  im.pairs.swap(im.currentPairs);
   if (exits.empty() && enters.empty())
     return;
 
