@@ -76,8 +76,24 @@ void BM_Tap(benchmark::State& state) {
   kelvo::ui::PointerEventData data;
   std::size_t allocations = 0;
   double started = 0.0, caught = 0.0;
+  // The last tap's count and the frames after it are taken with the next tap's set-up, inside
+  // one pause: each pause and resume leaks about a microsecond of the timer's own work into
+  // the figure, and a second pair a tap would count it twice.
+  Tape* tapped = nullptr;
+  std::size_t before = 0, after = 0;
+  const auto settle = [&] {
+    if (!tapped)
+      return;
+    allocations += after - before;
+    started += tapped->Removing() || tapped->Removed() ? 1.0 : 0.0;
+    ++b->taps;
+    for (int i = 0; i < kFramesBetweenTaps; ++i)
+      b->board.engine->Step(kStep);
+    tapped = nullptr;
+  };
   for (auto _ : state) {
     state.PauseTiming();
+    settle();
     // The bot's next tap; a fresh board when this one is used up or has no tap left.
     std::optional<kelvo::Vector2> point;
     Tape* target = nullptr;
@@ -123,7 +139,8 @@ void BM_Tap(benchmark::State& state) {
     data.pressed = data.eligibleForClick = true;
     kelvo::ui::EventSystem* events = kelvo::ui::EventSystem::Current();
     PointerDownCatcher* catcher = b->scene.pointerDownCatcher.Get();
-    const std::size_t before = kelvo::bench::Allocations();
+    tapped = target;
+    before = kelvo::bench::Allocations();
     state.ResumeTiming();
 
     results.clear();
@@ -133,15 +150,9 @@ void BM_Tap(benchmark::State& state) {
       catcher->OnPointerDown(data);
       caught += 1.0;
     }
-
-    state.PauseTiming();
-    allocations += kelvo::bench::Allocations() - before;
-    started += target->Removing() || target->Removed() ? 1.0 : 0.0;
-    ++b->taps;
-    for (int i = 0; i < kFramesBetweenTaps; ++i)
-      b->board.engine->Step(kStep);
-    state.ResumeTiming();
+    after = kelvo::bench::Allocations();
   }
+  settle();
   b.reset();
   const double taps = static_cast<double>(state.iterations());
   state.counters["peels started"] = started / taps;
