@@ -4,7 +4,7 @@ namespace kelvo::render {
 
 Mesh& MeshFilter::GetMesh() {
   if (!mesh_)
-    mesh_ = std::make_shared<Mesh>();
+    mesh_ = Mesh::Make();
   return *mesh_;
 }
 
