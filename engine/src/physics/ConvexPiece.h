@@ -140,6 +140,18 @@ class ConvexPiece {
     return edgeFrames_[std::size_t(e)];
   }
 
+  /// Fetches what a sphere sweep reads of the piece (its head, bounds, planes and corners).
+  void PrefetchForSweep() const {
+    const char* head = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(head);
+    __builtin_prefetch(reinterpret_cast<const char*>(&bounds_ + 1) - 1);
+    const char* from = reinterpret_cast<const char*>(&planes_);
+    const char* to = reinterpret_cast<const char*>(&verts_ + 1);
+    for (; from < to; from += 64)
+      __builtin_prefetch(from);
+    __builtin_prefetch(to - 1);
+  }
+
  private:
   void Finish();
   void ProjectRing(const Vector3& axis, float& lo, float& hi) const;

@@ -790,7 +790,19 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
   }
   Impl& im = *impl_;
   im.Sync();
-  im.GatherSegment(broadPhase_, origin, dir, length, Vector3(radius), layerMask);
+  if (broadPhase_) {
+    // Each entry is fetched as the tree names it, well before the loop below reads it.
+    im.candidates.clear();
+    im.tree.QuerySegment(
+        origin, dir, length, Vector3(radius),
+        [&im](int i) {
+          im.candidates.push_back(i);
+          __builtin_prefetch(&im.entries[std::size_t(i)]);
+        },
+        layerMask);
+  } else {
+    im.GatherSegment(false, origin, dir, length, Vector3(radius), layerMask);
+  }
   // With the broad phase, the pieces of a collider of several (a concave prism's) are first
   // checked against the sweep's bounds, grown by a margin above the narrow test's rounding.
   Aabb swept = EmptyBox();
@@ -806,18 +818,15 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
   im.foundOrder.clear();
   im.sweepHits.clear();
   // A tap's sweep meets its candidates cold (the frames between taps touch everything else):
-  // the next entry and the pieces of the one after it are fetched while this one is tested.
+  // the lines a sweep reads of the piece two entries on are fetched while this one is tested.
   const std::vector<int>& cands = im.candidates;
   for (std::size_t k = 0; k < cands.size(); ++k) {
-    if (k + 2 < cands.size())
-      __builtin_prefetch(&im.entries[std::size_t(cands[k + 2])]);
-    if (k + 1 < cands.size()) {
-      const Impl::Entry& next = im.entries[std::size_t(cands[k + 1])];
-      if (next.pieces.size() == 1) {
-        const char* piece = reinterpret_cast<const char*>(next.pieces.data());
-        for (std::size_t at = 0; at < sizeof(ConvexPiece); at += 64)
-          __builtin_prefetch(piece + at);
-      }
+    if (k + 3 < cands.size())
+      __builtin_prefetch(&im.entries[std::size_t(cands[k + 3])]);
+    if (k + 2 < cands.size()) {
+      const Impl::Entry& next = im.entries[std::size_t(cands[k + 2])];
+      if (next.pieces.size() == 1)
+        next.pieces.front().PrefetchForSweep();
     }
     const int i = cands[k];
     if (!im.AcceptsAt(std::size_t(i), layerMask, triggers))
