@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KELVO_POOL_BYPASS 1
@@ -41,6 +43,56 @@ struct Lists {
 
 thread_local constinit Lists lists{};
 
+// A thread that ends leaves its chunk and free blocks here for the next thread that starts
+// with none, so threads made and joined again and again (a stats run's workers) reuse one
+// another's blocks instead of each holding its own peak for the life of the program.
+struct Orphans {
+  std::mutex mutex;
+  std::vector<Lists> lists;
+};
+Orphans& TheOrphans() {
+  static Orphans* orphans = new Orphans;  // never destroyed: threads may end after main's exit
+  return *orphans;
+}
+
+bool Empty(const Lists& l) {
+  if (l.next || l.end)
+    return false;
+  for (const FreeStack& f : l.free)
+    if (f.blocks)
+      return false;
+  return true;
+}
+
+// Registered on a thread's first chunk or free stack; its destructor hands the lists on.
+struct HandBack {
+  bool armed = false;
+  ~HandBack() {
+    if (Empty(lists))
+      return;
+    Orphans& o = TheOrphans();
+    const std::lock_guard lock(o.mutex);
+    o.lists.push_back(lists);
+    lists = Lists{};
+  }
+};
+thread_local HandBack handBack;
+
+// On a thread's first slow path: take over a thread's lists that ended, if there are any.
+void Adopt(Lists& l) {
+  if (handBack.armed)
+    return;
+  handBack.armed = true;
+  if (!Empty(l))
+    return;
+  Orphans& o = TheOrphans();
+  const std::lock_guard lock(o.mutex);
+  if (o.lists.empty())
+    return;
+  l = o.lists.back();
+  o.lists.pop_back();
+}
+
 }  // namespace
 
 void* SmallBlockPool::Allocate(std::size_t size) {
@@ -59,6 +111,11 @@ void* SmallBlockPool::Allocate(std::size_t size) {
       f.unsorted = 0;
     }
     return f.blocks[--f.count];
+  }
+  if (!handBack.armed) {
+    Adopt(l);
+    if (FreeStack& f = l.free[c]; f.count > 0)
+      return f.blocks[--f.count];
   }
   const std::size_t bytes = (c + 1) * kGranule;
   if (static_cast<std::size_t>(l.end - l.next) < bytes) {
@@ -83,7 +140,10 @@ void SmallBlockPool::Free(void* block, std::size_t size) noexcept {
     return;
   }
   const std::size_t c = size == 0 ? 0 : (size - 1) / kGranule;
-  FreeStack& f = lists.free[c];
+  Lists& l = lists;
+  if (!handBack.armed)
+    Adopt(l);
+  FreeStack& f = l.free[c];
   if (f.count == f.capacity) {
     const std::uint32_t capacity = f.capacity ? 2 * f.capacity : 256;
     auto* grown = static_cast<void**>(::operator new(capacity * sizeof(void*), std::nothrow));

@@ -81,5 +81,30 @@ TEST(SmallBlockPoolTest, StorageMayChangeThreads) {
   EXPECT_EQ(copy.back(), 7);
 }
 
+// What a thread that ended had freed is taken over by the next thread, rather than held unused
+// for the life of the program: a stats run makes and joins its workers again and again.
+TEST(SmallBlockPoolTest, AThreadThatEndsLeavesItsBlocksToTheNext) {
+  if (!SmallBlockPool::Pools())
+    GTEST_SKIP() << "blocks come from the global operator new in this build";
+  constexpr std::size_t kSize = 1900;  // a size class nothing else in these tests uses
+  std::vector<void*> first;
+  std::thread([&first] {
+    for (int i = 0; i < 20; ++i)
+      first.push_back(SmallBlockPool::Allocate(kSize));
+    for (void* p : first)
+      SmallBlockPool::Free(p, kSize);
+  }).join();
+  std::vector<void*> second;
+  std::thread([&second] {
+    for (int i = 0; i < 20; ++i)
+      second.push_back(SmallBlockPool::Allocate(kSize));
+    for (void* p : second)
+      SmallBlockPool::Free(p, kSize);
+  }).join();
+  std::sort(first.begin(), first.end());
+  std::sort(second.begin(), second.end());
+  EXPECT_EQ(second, first);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -5,7 +5,8 @@
 // sizes and a retry frees them all; the next load takes the same blocks back, in address order,
 // instead of going through the general heap. Chunks are kept for the life of the program, so the
 // pool holds the peak of each size class; a block freed on another thread than the one that
-// made it joins that thread's lists (and stays unused if that thread ends). Blocks above
+// made it joins that thread's lists. A thread that ends hands its lists to the next thread that
+// starts without any, so workers made again and again share one peak. Blocks above
 // kLargest bytes, and every block in address-sanitizer builds (so use after free is still
 // caught), come from the global operator new.
 
