@@ -87,20 +87,19 @@ TEST(SmallBlockPoolTest, AThreadThatEndsLeavesItsBlocksToTheNext) {
   if (!SmallBlockPool::Pools())
     GTEST_SKIP() << "blocks come from the global operator new in this build";
   constexpr std::size_t kSize = 1900;  // a size class nothing else in these tests uses
-  std::vector<void*> first;
-  std::thread([&first] {
-    for (int i = 0; i < 20; ++i)
-      first.push_back(SmallBlockPool::Allocate(kSize));
-    for (void* p : first)
-      SmallBlockPool::Free(p, kSize);
-  }).join();
-  std::vector<void*> second;
-  std::thread([&second] {
-    for (int i = 0; i < 20; ++i)
-      second.push_back(SmallBlockPool::Allocate(kSize));
-    for (void* p : second)
-      SmallBlockPool::Free(p, kSize);
-  }).join();
+  // On a thread of its own: takes 20 blocks, gives them back, ends.
+  const auto blocksOfAThread = [] {
+    std::vector<void*> blocks;
+    std::thread([&blocks] {
+      for (int i = 0; i < 20; ++i)
+        blocks.push_back(SmallBlockPool::Allocate(kSize));
+      for (void* p : blocks)
+        SmallBlockPool::Free(p, kSize);
+    }).join();
+    return blocks;
+  };
+  std::vector<void*> first = blocksOfAThread();
+  std::vector<void*> second = blocksOfAThread();
   std::sort(first.begin(), first.end());
   std::sort(second.begin(), second.end());
   EXPECT_EQ(second, first);
