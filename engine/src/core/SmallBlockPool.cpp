@@ -16,6 +16,7 @@
 #endif
 
 namespace kelvo {
+#ifndef KELVO_POOL_BYPASS
 namespace {
 
 constexpr std::size_t kClasses = SmallBlockPool::kLargest / SmallBlockPool::kGranule;
@@ -94,6 +95,7 @@ void Adopt(Lists& l) {
 }
 
 }  // namespace
+#endif
 
 void* SmallBlockPool::Allocate(std::size_t size) {
 #ifdef KELVO_POOL_BYPASS
@@ -133,6 +135,7 @@ void SmallBlockPool::Free(void* block, std::size_t size) noexcept {
   if (!block)
     return;
 #ifdef KELVO_POOL_BYPASS
+  (void)size;
   ::operator delete(block);
 #else
   if (size > kLargest) {
