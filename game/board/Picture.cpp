@@ -91,7 +91,7 @@ void Picture::Remove() {
   }).SetLink(gameObject());
 
   // Copy: a picture under this one may fall in turn within this loop.
-  const Links under = underStickables;
+  const std::vector<kelvo::Ref<Stickable>> under = underStickables;
   for (const auto& r : under) {
     if (Stickable* s = r.Get())
       s->OnOverStickableRemoved(*this);

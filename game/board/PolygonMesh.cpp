@@ -85,7 +85,7 @@ std::vector<int> PolygonMesh::Triangulate(const std::vector<kelvo::Vector2>& out
 
 std::shared_ptr<kelvo::render::Mesh> PolygonMesh::BuildMesh(
     const std::vector<kelvo::Vector2>& outline, const kelvo::Color& color) {
-  auto mesh = kelvo::render::Mesh::Make("Polygon");
+  auto mesh = std::make_shared<kelvo::render::Mesh>("Polygon");
   std::vector<kelvo::Vector3> vertices;
   vertices.reserve(outline.size());
   for (const kelvo::Vector2& p : outline)

@@ -71,7 +71,7 @@ int Stickable::RemainDependentCount() const {
 void Stickable::SetOverStickable(Stickable& other) {
   overStickables.emplace_back(&other);
   // A stickable lies under a handful of others: room for them at once, not one step at a time.
-  Links& under = other.underStickables;
+  std::vector<kelvo::Ref<Stickable>>& under = other.underStickables;
   if (under.size() == under.capacity())
     under.reserve(std::max<std::size_t>(kLinksAtOnce, 2 * under.capacity()));
   under.emplace_back(this);

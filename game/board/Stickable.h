@@ -10,7 +10,6 @@
 
 #include "kelvo/core/Component.h"
 #include "kelvo/core/Math.h"
-#include "kelvo/core/PoolAllocator.h"
 #include "kelvo/core/Ref.h"
 
 namespace kelvo::physics {
@@ -21,9 +20,6 @@ namespace Pellora {
 
 class Stickable : public kelvo::Component {
   KELVO_ABSTRACT_COMPONENT(Stickable, kelvo::Component)
-
-  /// Links between stickables; a level makes four lists for each, freed together on a retry.
-  using Links = std::vector<kelvo::Ref<Stickable>, kelvo::PoolAllocator<kelvo::Ref<Stickable>>>;
 
   /// Depth step between consecutive stacking orders (world units; negative z faces the viewer).
   static constexpr float orderOffsetZ = -0.0078125f;
@@ -50,17 +46,21 @@ class Stickable : public kelvo::Component {
   virtual void OnPointerDown(const kelvo::Vector3& position) { (void)position; }
 
   /// Every stickable lying over this one, directly or through others (walk pre-order).
-  const Links& DependentStickables() const { return dependentStickables; }
+  const std::vector<kelvo::Ref<Stickable>>& DependentStickables() const {
+    return dependentStickables;
+  }
   /// Every stickable lying under this one, directly or through others.
-  const Links& DependedStickables() const { return dependedStickables; }
+  const std::vector<kelvo::Ref<Stickable>>& DependedStickables() const {
+    return dependedStickables;
+  }
   /// How many stickables this one covers, directly or not.
   int DependedCount() const { return static_cast<int>(dependedStickables.size()); }
   /// How many stickables still cover this one (those not reporting Removed).
   int RemainDependentCount() const;
   /// Stickables lying directly over this one that have not been reported removed.
-  const Links& OverStickables() const { return overStickables; }
+  const std::vector<kelvo::Ref<Stickable>>& OverStickables() const { return overStickables; }
   /// Stickables this one lies directly over.
-  const Links& UnderStickables() const { return underStickables; }
+  const std::vector<kelvo::Ref<Stickable>>& UnderStickables() const { return underStickables; }
   /// The stacking order.
   int Order() const { return order; }
 
@@ -70,8 +70,8 @@ class Stickable : public kelvo::Component {
   /// Whether every stickable in overStickables reports Removed (true for none).
   bool AllOverStickablesRemoved() const;
 
-  Links overStickables;
-  Links underStickables;
+  std::vector<kelvo::Ref<Stickable>> overStickables;
+  std::vector<kelvo::Ref<Stickable>> underStickables;
   int order = 0;
 
  private:
@@ -80,8 +80,8 @@ class Stickable : public kelvo::Component {
   /// Fills the dependent and depended lists of `stickables` from their over links.
   static void LinkClosures(const std::vector<Stickable*>& stickables);
 
-  Links dependentStickables;
-  Links dependedStickables;
+  std::vector<kelvo::Ref<Stickable>> dependentStickables;
+  std::vector<kelvo::Ref<Stickable>> dependedStickables;
 };
 
 }  // namespace Pellora

@@ -400,7 +400,7 @@ void Tape::OnRemoveEnd() {
     NotifyLevel();
   }
   // Copy: a picture under this tape may fall and notify in turn within this loop.
-  const Links under = underStickables;
+  const std::vector<kelvo::Ref<Stickable>> under = underStickables;
   for (const auto& r : under) {
     if (Stickable* s = r.Get())
       s->OnOverStickableRemoved(*this);

@@ -130,14 +130,14 @@ void Tape::UpdateMesh() {
     return;
   }
   if (!tapeMesh)
-    tapeMesh = kelvo::render::Mesh::Make("Tape");
+    tapeMesh = std::make_shared<kelvo::render::Mesh>("Tape");
   if (flat)
     flat->SetSharedMesh(tapeMesh);
   FillTapeMesh();
   Apply(*tapeMesh, tapeVertices, tapeTriangles, tapeUvs, tapeColors);
 
   if (!peeledMesh)
-    peeledMesh = kelvo::render::Mesh::Make("TapePeeled");
+    peeledMesh = std::make_shared<kelvo::render::Mesh>("TapePeeled");
   if (peeled)
     peeled->SetSharedMesh(peeledMesh);
   FillPeeledMesh();
@@ -180,7 +180,7 @@ void Tape::UpdateShadowMesh() {
     return t;
   }();
   if (!shadowMesh)
-    shadowMesh = kelvo::render::Mesh::Make("TapeShadow");
+    shadowMesh = std::make_shared<kelvo::render::Mesh>("TapeShadow");
   filter->SetSharedMesh(shadowMesh);
   Apply(*shadowMesh, shadowVertices, kTriangles, shadowUvs, shadowColors);
 }
@@ -272,7 +272,7 @@ void Tape::BuildFadeMesh(float t) {
   const Pellora::ColorSet* set = ColorSet();
   fadeColors.fill(ToColor32(set ? set->RollColor() : kelvo::Color::White()));
 
-  fadeMesh = kelvo::render::Mesh::Make("TapeFade");
+  fadeMesh = std::make_shared<kelvo::render::Mesh>("TapeFade");
   if (auto* holder = fadeMeshFilter.Get())
     holder->SetSharedMesh(fadeMesh);
   Apply(*fadeMesh, fadeVertices, fadeTriangles, fadeUvs, fadeColors);

@@ -159,7 +159,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   }
 }
 
-GameObject::ObjectList& GameObject::SiblingList() {
+std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() {
   return parent_ ? parent_->children_ : scene_->roots_;
 }
 

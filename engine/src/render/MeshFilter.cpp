@@ -4,7 +4,7 @@ namespace kelvo::render {
 
 Mesh& MeshFilter::GetMesh() {
   if (!mesh_)
-    mesh_ = Mesh::Make();
+    mesh_ = std::make_shared<Mesh>();
   return *mesh_;
 }
 

@@ -41,8 +41,8 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
     return;
   const std::shared_ptr<Mesh>& meshPtr = filter->SharedMesh();
   const Mesh& mesh = *meshPtr;
-  const std::span<const Vector3> positions = mesh.Vertices();
-  const std::span<const int> triangles = mesh.Triangles();
+  const std::vector<Vector3>& positions = mesh.Vertices();
+  const std::vector<int>& triangles = mesh.Triangles();
   if (positions.empty() || triangles.size() < 3)
     return;
 
@@ -88,8 +88,8 @@ void MeshRenderer::Submit(RenderQueue& queue, const Camera& camera) {
     std::copy(cached.indices.begin(), cached.indices.end(), w.indices.begin());
     return;
   }
-  const std::span<const Vector2> uvs = mesh.UVs();
-  const std::span<const Color32> colors = mesh.Colors32();
+  const std::vector<Vector2>& uvs = mesh.UVs();
+  const std::vector<Color32>& colors = mesh.Colors32();
   const bool hasUv = uvs.size() == positions.size();
   const bool hasColor = colors.size() == positions.size();
   const bool white = tint == Color::White();

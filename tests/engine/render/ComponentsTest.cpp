@@ -27,8 +27,7 @@ TEST(Mesh, NormalsFaceTheViewerForClockwiseTriangles) {
   const int ragged[4] = {0, 1, 2, 0};
   mesh.SetTriangles(outOfRange);
   mesh.SetTriangles(ragged);
-  EXPECT_EQ(std::vector<int>(mesh.Triangles().begin(), mesh.Triangles().end()),
-            (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 2}));
   mesh.Clear();
   EXPECT_EQ(mesh.VertexCount(), 0);
   EXPECT_TRUE(mesh.Triangles().empty());

@@ -141,7 +141,7 @@ class BoardFixture : public GameFixture {
     auto it = labels.find(s);
     return it != labels.end() ? it->second : s->gameObject().Name();
   }
-  std::vector<std::string> Names(const Stickable::Links& list) const {
+  std::vector<std::string> Names(const std::vector<kelvo::Ref<Stickable>>& list) const {
     std::vector<std::string> out;
     for (const auto& r : list)
       out.push_back(r ? Label(r.Get()) : "<gone>");

@@ -154,8 +154,7 @@ TEST_F(TapeMeshTest, CutPieceSpansFromTheCutToTheStripEnd) {
   t->BuildFadeMesh(0.f);
   const auto& fade = MeshOf(t->fadeMeshFilter);
   ASSERT_EQ(fade.VertexCount(), 4);
-  EXPECT_EQ(std::vector<int>(fade.Triangles().begin(), fade.Triangles().end()),
-            (std::vector<int>{0, 1, 2, 1, 3, 2}));
+  EXPECT_EQ(fade.Triangles(), (std::vector<int>{0, 1, 2, 1, 3, 2}));
   ExpectNear(fade.Vertices()[1], {-0.25f, 2.f, 0.f});
   ExpectNear(fade.Vertices()[2], {0.25f, 2.f + 0.809017f * kDpl, -0.587785f * kDpl});
   EXPECT_EQ(fade.Colors32()[3], (kelvo::Color32{128, 64, 64, 204}));

@@ -12,7 +12,6 @@
 
 #include "kelvo/core/Component.h"
 #include "kelvo/core/ComponentCast.h"
-#include "kelvo/core/PoolAllocator.h"
 #include "kelvo/core/Transform.h"
 
 namespace kelvo {
@@ -21,12 +20,6 @@ class Scene;
 
 class GameObject final : public Object {
  public:
-  // From the small-block pool: a level load makes thousands of these lists, a retry drops them.
-  using ComponentList =
-      std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
-  using ObjectList =
-      std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
-
   explicit GameObject(std::string name = "GameObject");
   ~GameObject() override;
   GameObject(const GameObject&) = delete;
@@ -127,7 +120,7 @@ class GameObject final : public Object {
     }
     return nullptr;
   }
-  const ComponentList& Components() const { return components_; }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
   // Tree.
   GameObject* Parent() const { return parent_; }
@@ -135,7 +128,7 @@ class GameObject final : public Object {
   GameObject* Child(std::size_t i) const {
     return i < children_.size() ? children_[i].get() : nullptr;
   }
-  const ObjectList& Children() const { return children_; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
   /// Moves this object under `parent` (nullptr: a root of its scene).
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   int SiblingIndex() const;
@@ -160,7 +153,7 @@ class GameObject final : public Object {
                         std::vector<Component*>& made);
   void AttachComponent(std::unique_ptr<Component> c);
   void ReplaceTransform(std::unique_ptr<Transform> t);
-  ObjectList& SiblingList();
+  std::vector<std::unique_ptr<GameObject>>& SiblingList();
   /// Recomputes active-in-hierarchy for this subtree, running lifecycle calls on changes.
   void RefreshActive();
   void Activate();
@@ -170,8 +163,8 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  ComponentList components_;
-  ObjectList children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> children_;
   int layer_ = 0;
   static inline std::uint64_t layerChangeCount_ = 0;
   bool activeSelf_ = true;

@@ -25,7 +25,7 @@ class Scene {
   /// Adopts a tree made outside the scene (a copy of a template) under `parent`.
   GameObject* Adopt(std::unique_ptr<GameObject> tree, GameObject* parent);
 
-  const GameObject::ObjectList& Roots() const { return roots_; }
+  const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
   /// Every T on objects of the scene in scene-tree order.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
@@ -79,7 +79,7 @@ class Scene {
   void RunDestroyCallbacks(GameObject& object);
 
   RoutineScheduler* routines_;
-  GameObject::ObjectList roots_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> behaviours_;
   std::size_t holes_ = 0;

@@ -2,17 +2,14 @@
 // Triangle mesh data in a renderer's local space: positions, triangles (three indices each, any
 // winding; no face is culled), texture coordinates, 8-bit vertex colours and normals. Shared
 // between filters through std::shared_ptr; setters copy into storage that is kept, so
-// rewriting a mesh of the same size each frame allocates nothing. The storage comes from the
-// small-block pool: a level makes a few small meshes for every tape.
+// rewriting a mesh of the same size each frame allocates nothing.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "kelvo/core/Math.h"
-#include "kelvo/core/PoolAllocator.h"
 
 namespace kelvo::render {
 
@@ -27,15 +24,8 @@ struct Bounds {
 
 class Mesh {
  public:
-  template <class T>
-  using Array = std::vector<T, PoolAllocator<T>>;
-
   Mesh() = default;
   explicit Mesh(std::string name) : name_(std::move(name)) {}
-  /// A shared mesh whose block (with its count) comes from the pool too.
-  static std::shared_ptr<Mesh> Make(std::string name = {}) {
-    return std::allocate_shared<Mesh>(PoolAllocator<Mesh>{}, std::move(name));
-  }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -55,13 +45,13 @@ class Mesh {
   void RecalculateNormals();
   void RecalculateBounds();
 
-  std::span<const Vector3> Vertices() const { return vertices_; }
-  std::span<const int> Triangles() const { return triangles_; }
+  const std::vector<Vector3>& Vertices() const { return vertices_; }
+  const std::vector<int>& Triangles() const { return triangles_; }
   /// Empty, or one per vertex.
-  std::span<const Vector2> UVs() const { return uvs_; }
+  const std::vector<Vector2>& UVs() const { return uvs_; }
   /// Empty (white), or one per vertex.
-  std::span<const Color32> Colors32() const { return colors_; }
-  std::span<const Vector3> Normals() const { return normals_; }
+  const std::vector<Color32>& Colors32() const { return colors_; }
+  const std::vector<Vector3>& Normals() const { return normals_; }
   int VertexCount() const { return static_cast<int>(vertices_.size()); }
   /// Bounds of the vertices, updated by SetVertices and RecalculateBounds.
   const Bounds& GetBounds() const { return bounds_; }
@@ -70,11 +60,11 @@ class Mesh {
 
  private:
   std::string name_;
-  Array<Vector3> vertices_;
-  Array<int> triangles_;
-  Array<Vector2> uvs_;
-  Array<Color32> colors_;
-  Array<Vector3> normals_;
+  std::vector<Vector3> vertices_;
+  std::vector<int> triangles_;
+  std::vector<Vector2> uvs_;
+  std::vector<Color32> colors_;
+  std::vector<Vector3> normals_;
   Bounds bounds_;
   std::uint64_t version_ = 0;
 };
