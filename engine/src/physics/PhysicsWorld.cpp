@@ -154,9 +154,6 @@ struct PhysicsWorld::Impl {
   std::uint64_t nextSerial = 1;
   std::vector<Rigidbody*> bodies;
   std::vector<Pair> pairs;
-  // Piece storage of colliders that left, for those that join: a level's colliders leave and the
-  // next level's join, so their pieces (and the pieces' own storage) are not allocated again.
-  std::vector<std::vector<ConvexPiece>> sparePieces;
 
   // Scratch, reused so that queries allocate nothing once warmed up.
   ConvexPiece query;
@@ -357,10 +354,6 @@ void PhysicsWorld::Add(Collider& c) {
   Impl::Entry e;
   e.collider = &c;
   e.serial = c.serial_;
-  if (!impl_->sparePieces.empty()) {
-    e.pieces = std::move(impl_->sparePieces.back());
-    impl_->sparePieces.pop_back();
-  }
   impl_->entries.push_back(std::move(e));
   impl_->watch.push_back({&c.gameObject(), nullptr, 0});
   impl_->structureDirty = true;
@@ -374,7 +367,6 @@ void PhysicsWorld::Remove(Collider& c) {
   auto& watch = impl_->watch;
   const std::size_t last = entries.size() - 1;
   auto& boxes = impl_->boxes;
-  impl_->sparePieces.push_back(std::move(entries[slot].pieces));
   if (slot != last) {
     entries[slot] = std::move(entries.back());
     watch[slot] = watch.back();
