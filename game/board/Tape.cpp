@@ -1,7 +1,6 @@
 #include "game/board/Tape.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -345,7 +344,7 @@ std::optional<kelvo::tween::Sequence> Tape::Remove(const kelvo::Vector3& touchPo
     // the board plane (z = +0, as laid) is kept as two floats.
     const kelvo::Vector3 at = transform().Position();
     const kelvo::Ref<EffectManager> effects = services.effects;
-    if (std::bit_cast<std::uint32_t>(at.z) == 0u) {
+    if (kelvo::math::FloatBits(at.z) == 0u) {
       kelvo::tween::DelayedCall(d - 0.05f, [effects, x = at.x, y = at.y] {
         LevelServices{.effects = effects}.PlayFinishEffect({x, y, 0.f}, 1.f);
       });

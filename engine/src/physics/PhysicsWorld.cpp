@@ -1,7 +1,6 @@
 #include "kelvo/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -87,7 +86,7 @@ float BoundsEntry(const Aabb& b, const Vector3& c, const Vector3& h, const Vecto
 /// A distance from BoundsEntry (never negative: 0 up to infinity) and a candidate index as one
 /// key that orders as the pair does: the bits of a non-negative float order as its values.
 std::uint64_t EntryKey(float entry, int index) {
-  return std::uint64_t(std::bit_cast<std::uint32_t>(entry)) << 32 | std::uint32_t(index);
+  return std::uint64_t(math::FloatBits(entry)) << 32 | std::uint32_t(index);
 }
 
 }  // namespace
@@ -116,8 +115,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t high = 0;  // rank, the distance's bits, the serial's high half
     std::uint64_t low = 0;   // the serial's low half, the index of the hit it orders
     FoundKey(int rank, float distance, std::uint64_t serial, std::size_t index)
-        : high(std::uint64_t(rank) << 63 |
-               std::uint64_t(std::bit_cast<std::uint32_t>(distance + 0.f)) << 32 | serial >> 32),
+        : high(std::uint64_t(rank) << 63 | std::uint64_t(math::FloatBits(distance + 0.f)) << 32 |
+               serial >> 32),
           low(serial << 32 | std::uint32_t(index)) {}
     std::size_t Index() const { return std::size_t(std::uint32_t(low)); }
     friend bool operator<(const FoundKey& x, const FoundKey& y) {
@@ -648,7 +647,7 @@ bool PhysicsWorld::BoxCast(const Vector3& centre, const Vector3& halfExtents,
   Vector3 bestNormal{0.f};
   Collider* bestCollider = nullptr;
   for (const std::uint64_t key : im.ordered) {
-    const float entry = std::bit_cast<float>(std::uint32_t(key >> 32));
+    const float entry = math::BitsFloat(std::uint32_t(key >> 32));
     const int i = int(std::uint32_t(key));
     if (entry - kEntrySlack * (1.f + std::fabs(entry)) > best)
       break;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvo {
 
@@ -91,6 +92,19 @@ inline float InverseLerp(float a, float b, float v) {
 }
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1e-6f);
+}
+
+// A float's bits and back, for keys that order as the values do and exact sign tests (the
+// browser build's standard library has no bit cast of its own).
+inline std::uint32_t FloatBits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+inline float BitsFloat(std::uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
 }
 
 }  // namespace math
